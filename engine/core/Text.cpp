@@ -1,0 +1,210 @@
+#include "engine/core/Text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace engine
+{
+
+std::string FormatInt(int64_t value)
+{
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+namespace
+{
+// Rewrites "1e+20" as "1E+20" and keeps at least two exponent digits out
+// (to_chars writes "1e+20" already; only the letter changes).
+void UpperExponent(std::string& s)
+{
+    for (char& c : s)
+        if (c == 'e')
+            c = 'E';
+}
+} // namespace
+
+std::string FormatDecimal(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    if (value == 0)
+        return std::signbit(value) ? "-0" : "0";
+
+    char buf[64];
+    // Shortest round-trip text of the value as a float, then cut to 7
+    // significant digits when it needs more.
+    float f = static_cast<float>(value);
+    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    std::string s(buf, res.ptr);
+    int digits = 0;
+    for (char c : s)
+    {
+        if (c == 'e' || c == 'E')
+            break;
+        if (c >= '0' && c <= '9')
+            ++digits;
+    }
+    // Leading zeros of "0.00123" are not significant.
+    size_t firstNonZero = s.find_first_of("123456789");
+    size_t dot = s.find('.');
+    if (firstNonZero != std::string::npos && dot != std::string::npos && firstNonZero > dot)
+        digits -= static_cast<int>(firstNonZero - 1); // "0." and the zeros after the dot
+    if (digits > 7)
+    {
+        res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::general, 7);
+        s.assign(buf, res.ptr);
+        // Drop trailing zeros of the fraction that the fixed precision adds.
+        size_t e = s.find_first_of("eE");
+        std::string mant = s.substr(0, e), exp = e == std::string::npos ? "" : s.substr(e);
+        if (mant.find('.') != std::string::npos)
+        {
+            while (!mant.empty() && mant.back() == '0')
+                mant.pop_back();
+            if (!mant.empty() && mant.back() == '.')
+                mant.pop_back();
+        }
+        s = mant + exp;
+    }
+    UpperExponent(s);
+    return s;
+}
+
+std::optional<double> ParseDouble(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text.front() == '+')
+        return std::nullopt;
+    double v = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size())
+        return std::nullopt;
+    if (!std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<float> ParseFloat(std::string_view text)
+{
+    auto d = ParseDouble(text);
+    if (!d)
+        return std::nullopt;
+    if (std::fabs(*d) > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(*d);
+}
+
+template <typename T> static std::optional<T> ParseIntT(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text.front() == '+')
+        return std::nullopt;
+    T v = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), v, 10);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<int32_t> ParseInt32(std::string_view text) { return ParseIntT<int32_t>(text); }
+std::optional<int64_t> ParseInt64(std::string_view text) { return ParseIntT<int64_t>(text); }
+
+std::string FormatArgs(std::string_view fmt, const std::vector<std::string>& args)
+{
+    std::string out;
+    out.reserve(fmt.size() + 16);
+    size_t i = 0;
+    while (i < fmt.size())
+    {
+        char c = fmt[i];
+        if (c == '{')
+        {
+            size_t close = fmt.find('}', i + 1);
+            if (close != std::string_view::npos && close > i + 1)
+            {
+                std::string_view idx = fmt.substr(i + 1, close - i - 1);
+                auto n = ParseIntT<int32_t>(idx);
+                if (n && idx.front() != '+' && *n >= 0 && static_cast<size_t>(*n) < args.size())
+                {
+                    out += args[static_cast<size_t>(*n)];
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+std::vector<std::string> Split(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string> parts;
+    if (separator.empty())
+    {
+        parts.emplace_back(text);
+        return parts;
+    }
+    size_t start = 0;
+    while (true)
+    {
+        size_t pos = text.find(separator, start);
+        if (pos == std::string_view::npos)
+        {
+            parts.emplace_back(text.substr(start));
+            break;
+        }
+        parts.emplace_back(text.substr(start, pos - start));
+        start = pos + separator.size();
+    }
+    return parts;
+}
+
+std::string Join(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        if (i)
+            out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+std::string_view Trim(std::string_view text)
+{
+    const char* ws = " \t\r\n";
+    size_t b = text.find_first_not_of(ws);
+    if (b == std::string_view::npos)
+        return {};
+    size_t e = text.find_last_not_of(ws);
+    return text.substr(b, e - b + 1);
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string_view StripBom(std::string_view text)
+{
+    if (StartsWith(text, "\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    return text;
+}
+
+} // namespace engine

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts the game. Extra arguments go to the game.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/tools/setup.sh"
+"$root/tools/build.sh" "$root/build"
+exec "$root/build/app/brekka" "$@"
