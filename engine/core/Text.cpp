@@ -17,8 +17,7 @@ std::string FormatInt(int64_t value)
 
 namespace
 {
-// Rewrites "1e+20" as "1E+20" and keeps at least two exponent digits out
-// (to_chars writes "1e+20" already; only the letter changes).
+// to_chars writes "1e+20"; the stored form uses an upper-case letter.
 void UpperExponent(std::string& s)
 {
     for (char& c : s)
@@ -33,45 +32,15 @@ std::string FormatDecimal(double value)
         return "NaN";
     if (std::isinf(value))
         return value > 0 ? "Infinity" : "-Infinity";
-    if (value == 0)
-        return std::signbit(value) ? "-0" : "0";
-
+    // General form with 7 significant digits, trailing zeros dropped, the
+    // scientific form when the decimal exponent is below -4 or at least 7
+    // (the rules of printf's "%.7G", without its locale dependence).
     char buf[64];
-    // Shortest round-trip text of the value as a float, then cut to 7
-    // significant digits when it needs more.
-    float f = static_cast<float>(value);
-    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 7);
     std::string s(buf, res.ptr);
-    int digits = 0;
-    for (char c : s)
-    {
-        if (c == 'e' || c == 'E')
-            break;
-        if (c >= '0' && c <= '9')
-            ++digits;
-    }
-    // Leading zeros of "0.00123" are not significant.
-    size_t firstNonZero = s.find_first_of("123456789");
-    size_t dot = s.find('.');
-    if (firstNonZero != std::string::npos && dot != std::string::npos && firstNonZero > dot)
-        digits -= static_cast<int>(firstNonZero - 1); // "0." and the zeros after the dot
-    if (digits > 7)
-    {
-        res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::general, 7);
-        s.assign(buf, res.ptr);
-        // Drop trailing zeros of the fraction that the fixed precision adds.
-        size_t e = s.find_first_of("eE");
-        std::string mant = s.substr(0, e), exp = e == std::string::npos ? "" : s.substr(e);
-        if (mant.find('.') != std::string::npos)
-        {
-            while (!mant.empty() && mant.back() == '0')
-                mant.pop_back();
-            if (!mant.empty() && mant.back() == '.')
-                mant.pop_back();
-        }
-        s = mant + exp;
-    }
     UpperExponent(s);
+    if (s == "-0")
+        s = "0";
     return s;
 }
 

@@ -12,8 +12,10 @@
 namespace engine
 {
 
-// Decimal text of a float/double: shortest round-trip form with at most 7
-// significant digits, upper-case exponent ("1E+20"), never locale dependent.
+// Decimal text of a number: at most 7 significant digits, no trailing zeros,
+// scientific form with an upper-case exponent of at least two digits when the
+// exponent is below -4 or at least 7 ("1E-06", "1.234568E+07"); never locale
+// dependent.
 std::string FormatDecimal(double value);
 std::string FormatInt(int64_t value);
 
