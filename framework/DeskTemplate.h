@@ -1,0 +1,26 @@
+#pragma once
+
+// Configuration table row: desk skins: sprite in the desk-skin atlas, lock data and price.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/TemplateBase.h"
+
+class DeskTemplate : public TemplateBase<DeskTemplate>
+{
+public:
+    static constexpr const char* TableName = "DeskTemplate";
+    static constexpr int ColumnCount = 6;
+
+    std::string pic;
+    std::string name;
+    int32_t lockType = 0;
+    int32_t adsCount = 0;
+    int32_t lockState = 0;
+    int32_t cost = 0;
+
+    void Read(TemplateFieldReader& reader);
+};

@@ -1,0 +1,6 @@
+#include "framework/GlobalTemplate.h"
+
+void GlobalTemplate::Read(TemplateFieldReader& reader)
+{
+    value = reader.Decimal();
+}

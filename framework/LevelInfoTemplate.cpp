@@ -1,0 +1,6 @@
+#include "framework/LevelInfoTemplate.h"
+
+void LevelInfoTemplate::Read(TemplateFieldReader& reader)
+{
+    ballCount = reader.Integer();
+}

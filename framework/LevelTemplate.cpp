@@ -1,0 +1,7 @@
+#include "framework/LevelTemplate.h"
+
+void LevelTemplate::Read(TemplateFieldReader& reader)
+{
+    LevelID = reader.Text();
+    remark = reader.Text();
+}

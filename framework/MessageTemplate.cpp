@@ -1,0 +1,6 @@
+#include "framework/MessageTemplate.h"
+
+void MessageTemplate::Read(TemplateFieldReader& reader)
+{
+    reader.KeyList(textList, text);
+}

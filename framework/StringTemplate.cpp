@@ -1,0 +1,6 @@
+#include "framework/StringTemplate.h"
+
+void StringTemplate::Read(TemplateFieldReader& reader)
+{
+    text = reader.Text();
+}
