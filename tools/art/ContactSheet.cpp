@@ -2,6 +2,7 @@
 // at its atlas size (the way the game loads it), laid out on one labelled PNG.
 //
 //   art_contact_sheet OUT_DIR [ATLAS...]    e.g. art_contact_sheet /tmp/sheets UI/home
+//   art_contact_sheet OUT_DIR UI/home:Logo   one sprite alone, at its size
 //
 // With no atlas given, every data/UI/*.atlas.json is drawn, plus the textures
 // of data/Entities/Textures on a sheet of their own.
@@ -160,7 +161,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     int failures = 0;
-    for (const std::string& atlas : atlases) {
+    for (const std::string& arg : atlases) {
+        const size_t colon = arg.find(':');
+        const std::string atlas = arg.substr(0, colon);
+        const std::string only = colon == std::string::npos ? "" : arg.substr(colon + 1);
         std::ifstream in(root / (atlas + ".atlas.json"));
         if (!in) {
             std::fprintf(stderr, "missing atlas %s\n", atlas.c_str());
@@ -170,10 +174,22 @@ int main(int argc, char** argv) {
         const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(in);
         std::vector<Cell> cells;
         for (const auto& [name, s] : doc.at("sprites").items()) {
+            if (!only.empty() && name != only) {
+                continue;
+            }
             Cell c{name, nullptr, s.at("w").get<int>(), s.at("h").get<int>()};
             c.image = LoadSized(root / s.at("file").get<std::string>(), c.w, c.h);
             failures += c.image == nullptr ? 1 : 0;
             cells.push_back(c);
+        }
+        if (!only.empty()) {
+            for (Cell& c : cells) {
+                if (c.image != nullptr) {
+                    IMG_SavePNG(c.image, (outDir / (c.name + ".png")).string().c_str());
+                }
+                SDL_FreeSurface(c.image);
+            }
+            continue;
         }
         std::string file = atlas;
         std::replace(file.begin(), file.end(), '/', '_');
