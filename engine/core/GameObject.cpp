@@ -25,10 +25,28 @@ GameObject* GameObject::CreateObject(std::string name, Transform* parent, bool u
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), ui));
     GameObject* raw = owned.get();
     World& world = World::Instance();
-    world.AddRoot(std::move(owned));
+    GameObject* p = parent ? parent->GetGameObject() : nullptr;
+    if (p && p->IsDestroyed())
+    {
+        Log::Error("Creating '{0}' under the destroyed '{1}': placed at the scene root instead", raw->mName, p->Path());
+        p = nullptr;
+    }
+    if (p)
+    {
+        const GameObject* root = p;
+        while (root->mParent)
+            root = root->mParent;
+        raw->mParent = p;
+        raw->mSceneId = root->mSceneId;
+        raw->mActiveInHierarchy = p->mActiveInHierarchy;
+        p->mChildren.push_back(std::move(owned));
+    }
+    else
+    {
+        raw->mSceneId = world.CreationScene();
+        world.AddRoot(std::move(owned));
+    }
     world.OnObjectCreated(raw);
-    if (parent)
-        raw->GetTransform()->SetParent(parent, false);
     return raw;
 }
 

@@ -73,11 +73,12 @@ void World::AddRoot(std::unique_ptr<GameObject> object, int index)
 std::unique_ptr<GameObject> World::DetachFromTree(GameObject* object)
 {
     auto& list = object->mParent ? object->mParent->mChildren : mRoots;
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->get() == object)
+    // From the back: a fresh object is usually the last one.
+    for (size_t i = list.size(); i-- > 0;)
+        if (list[i].get() == object)
         {
-            std::unique_ptr<GameObject> owned = std::move(*it);
-            list.erase(it);
+            std::unique_ptr<GameObject> owned = std::move(list[i]);
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
             object->mParent = nullptr;
             return owned;
         }
@@ -97,7 +98,6 @@ void World::MoveRootToScene(GameObject* root, int sceneId) { SetSubtreeScene(roo
 
 void World::OnObjectCreated(GameObject* object)
 {
-    object->mSceneId = CreationScene();
     if (mBatchDepth > 0)
     {
         object->mInCreationBatch = true;

@@ -60,6 +60,7 @@ public:
     // The scene new root objects go to (the one being built, else the active one).
     int CreationScene() const { return mCreationScene >= 0 ? mCreationScene : mActiveScene; }
     void SetCreationScene(int id) { mCreationScene = id; }
+    int CreationSceneOverride() const { return mCreationScene; }
     std::vector<int> LoadedScenes() const;
 
     // Internal: used by GameObject, Component and Transform.
