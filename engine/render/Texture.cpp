@@ -1,0 +1,195 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/render/RenderDevice.h"
+
+#ifndef BREKKA_DEFAULT_DATA_ROOT
+#define BREKKA_DEFAULT_DATA_ROOT "data"
+#endif
+
+namespace engine
+{
+
+Texture::Texture(SDL_Texture* handle, int width, int height, bool streaming, Watch rendererAlive)
+    : mHandle(handle), mWidth(width), mHeight(height), mStreaming(streaming), mRendererAlive(std::move(rendererAlive))
+{
+}
+
+Texture::~Texture()
+{
+    // The renderer frees its textures itself when it goes first.
+    if (mHandle && mRendererAlive.Alive())
+        SDL_DestroyTexture(mHandle);
+}
+
+bool Texture::Update(const uint8_t* rgba, int pitch)
+{
+    if (!mHandle || !mStreaming || !rgba || !mRendererAlive.Alive())
+        return false;
+    return SDL_UpdateTexture(mHandle, nullptr, rgba, pitch > 0 ? pitch : mWidth * 4) == 0;
+}
+
+std::optional<std::string> ResolveDataPath(std::string_view root, std::string_view path)
+{
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find(':') != std::string_view::npos)
+        return std::nullopt;
+    for (unsigned char c : path)
+        if (c < 0x20 || c == 0x7f)
+            return std::nullopt;
+    for (const auto& segment : Split(path, "/"))
+        if (segment.empty() || segment == "." || segment == "..")
+            return std::nullopt;
+    std::string out(root);
+    if (!out.empty() && out.back() != '/')
+        out += '/';
+    out += path;
+    return out;
+}
+
+std::string DefaultDataRoot()
+{
+    if (const char* env = std::getenv("BREKKA_DATA_ROOT"); env && *env)
+        return env;
+    return BREKKA_DEFAULT_DATA_ROOT;
+}
+
+SDL_Surface* LoadImageSurface(const std::string& filePath, int width, int height)
+{
+    SDL_Surface* loaded = nullptr;
+    if (EndsWith(filePath, ".svg") && width > 0 && height > 0)
+    {
+        SDL_RWops* rw = SDL_RWFromFile(filePath.c_str(), "rb");
+        if (!rw)
+            return nullptr;
+        loaded = IMG_LoadSizedSVG_RW(rw, width, height);
+        SDL_RWclose(rw);
+    }
+    else
+    {
+        loaded = IMG_Load(filePath.c_str());
+    }
+    if (!loaded)
+        return nullptr;
+    if (loaded->format->format == SDL_PIXELFORMAT_RGBA32)
+        return loaded;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
+TexturePtr CreateTextureFromSurface(const RenderDevice& device, SDL_Surface* surface)
+{
+    if (!device.IsOpen() || !surface)
+        return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(device.Renderer(), surface);
+    if (!t)
+    {
+        Log::Error("Cannot create a texture: {0}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return std::make_shared<Texture>(t, surface->w, surface->h, false, device.RendererWatch());
+}
+
+TexturePtr CreateStreamingTexture(const RenderDevice& device, int width, int height)
+{
+    if (!device.IsOpen() || width <= 0 || height <= 0)
+        return nullptr;
+    SDL_Texture* t =
+        SDL_CreateTexture(device.Renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!t)
+    {
+        Log::Error("Cannot create a {0}x{1} streaming texture: {2}", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return std::make_shared<Texture>(t, width, height, true, device.RendererWatch());
+}
+
+TexturePtr CreateTextureFromPixels(const RenderDevice& device, const uint8_t* rgba, int width, int height, int pitch,
+                                   bool streaming)
+{
+    if (!rgba || width <= 0 || height <= 0)
+        return nullptr;
+    if (pitch <= 0)
+        pitch = width * 4;
+    if (streaming)
+    {
+        auto t = CreateStreamingTexture(device, width, height);
+        if (t)
+            t->Update(rgba, pitch);
+        return t;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, pitch,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s)
+        return nullptr;
+    auto t = CreateTextureFromSurface(device, s);
+    SDL_FreeSurface(s);
+    return t;
+}
+
+TextureCache::TextureCache(const RenderDevice& device, std::string dataRoot)
+    : mDevice(device), mDataRoot(std::move(dataRoot))
+{
+}
+
+TexturePtr TextureCache::Get(std::string_view path, int width, int height)
+{
+    std::string key = Format("{0}@{1}x{2}", path, width, height);
+    if (auto it = mEntries.find(key); it != mEntries.end())
+        return it->second;
+
+    TexturePtr texture;
+    auto full = ResolveDataPath(mDataRoot, path);
+    if (!full)
+    {
+        Log::Error("Texture path refused: \"{0}\"", path);
+    }
+    else
+    {
+        std::string file = *full;
+        if (std::filesystem::path(file).extension().empty())
+        {
+            if (std::filesystem::exists(file + ".png"))
+                file += ".png";
+            else
+                file += ".svg";
+        }
+        SDL_Surface* s = LoadImageSurface(file, width, height);
+        if (!s)
+            Log::Error("Cannot load texture \"{0}\": {1}", path, IMG_GetError());
+        texture = CreateTextureFromSurface(mDevice, s);
+        if (s)
+            SDL_FreeSurface(s);
+    }
+    mEntries.emplace(std::move(key), texture);
+    return texture;
+}
+
+size_t TextureCache::ReleaseUnused()
+{
+    size_t released = 0;
+    for (auto it = mEntries.begin(); it != mEntries.end();)
+    {
+        if (!it->second || it->second.use_count() == 1)
+        {
+            it = mEntries.erase(it);
+            ++released;
+        }
+        else
+            ++it;
+    }
+    return released;
+}
+
+} // namespace engine
