@@ -1,0 +1,389 @@
+#include "game/LevelRecord.h"
+
+#include "engine/core/Text.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+using Json = nlohmann::ordered_json;
+
+namespace
+{
+
+constexpr std::array<std::string_view, kBlockKindCount> kMeshNames = {
+    "Obstruct_Block",     // 0 cube normal
+    "GlassFilletblock",   // 1 cube glass
+    "Fillet block",       // 2 cube unbreakable
+    "Obstruct_Triangle2", // 3 triangle normal
+    "GlassTriangle",      // 4 triangle glass
+    "Triangle",           // 5 triangle unbreakable
+    "Obstruct_Triangle1", // 6 sharp normal
+    "GlassTriangle1",     // 7 sharp glass
+    "Triangle1",          // 8 sharp unbreakable
+    "Obstruct_Circular",  // 9 ball normal
+    "GlassCircular",      // 10 ball glass
+    "circular",           // 11 ball unbreakable
+    "TNT",                // 12 TNT
+    "Obstruct_Rhombus",   // 13 rhomb normal
+    "GlassFilletblock",   // 14 rhomb glass: shares the cube glass mesh
+    "Rhombus",            // 15 rhomb unbreakable
+    "Jewel",              // 16 diamond
+};
+
+const char* KindName(const Json& v)
+{
+    switch (v.type())
+    {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::object: return "an object";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::number_float: return "a number with a fraction or exponent";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "an integer";
+    default: return "an unsupported value";
+    }
+}
+
+// Reading fails by throwing this; the reader turns it into its message, so no
+// half-read record ever leaves it.
+struct ReadError
+{
+    std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& path, const std::string& problem)
+{
+    throw ReadError{path.empty() ? problem : path + ": " + problem};
+}
+
+std::string Join(const std::string& path, std::string_view key)
+{
+    return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+
+const Json& Require(const Json& obj, const std::string& path, const char* key)
+{
+    auto it = obj.find(key);
+    if (it == obj.end())
+        Fail(Join(path, key), "missing");
+    return *it;
+}
+
+int ReadIntValue(const Json& v, const std::string& where)
+{
+    if (v.is_number_unsigned())
+    {
+        uint64_t u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            Fail(where, "integer " + std::to_string(u) + " does not fit in 32 bits");
+        return static_cast<int>(u);
+    }
+    if (v.is_number_integer())
+    {
+        int64_t i = v.get<int64_t>();
+        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
+            Fail(where, "integer " + std::to_string(i) + " does not fit in 32 bits");
+        return static_cast<int>(i);
+    }
+    Fail(where, std::string("expected an integer, got ") + KindName(v));
+}
+
+float ReadFloatValue(const Json& v, const std::string& where)
+{
+    std::optional<float> f;
+    if (v.is_string())
+    {
+        f = engine::ParseFloat(v.get_ref<const std::string&>());
+        if (!f)
+            Fail(where, "\"" + v.get<std::string>() + "\" is not a decimal number");
+        return *f;
+    }
+    if (v.is_number())
+    {
+        double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+            Fail(where, "number out of range");
+        return static_cast<float>(d);
+    }
+    Fail(where, std::string("expected a decimal number as text, got ") + KindName(v));
+}
+
+int ReadInt(const Json& obj, const std::string& path, const char* key)
+{
+    return ReadIntValue(Require(obj, path, key), Join(path, key));
+}
+
+float ReadFloat(const Json& obj, const std::string& path, const char* key)
+{
+    return ReadFloatValue(Require(obj, path, key), Join(path, key));
+}
+
+std::string ReadText(const Json& obj, const std::string& path, const char* key)
+{
+    const Json& v = Require(obj, path, key);
+    if (!v.is_string())
+        Fail(Join(path, key), std::string("expected a string, got ") + KindName(v));
+    return v.get<std::string>();
+}
+
+const Json& RequireArray(const Json& obj, const char* key)
+{
+    const Json& v = Require(obj, "", key);
+    if (!v.is_array())
+        Fail(key, std::string("expected an array, got ") + KindName(v));
+    return v;
+}
+
+void RequireObject(const Json& v, const std::string& path)
+{
+    if (!v.is_object())
+        Fail(path, std::string("expected an object, got ") + KindName(v));
+}
+
+LevelGroup ReadGroup(const Json& jd, const std::string& path)
+{
+    RequireObject(jd, path);
+    LevelGroup g;
+    for (const LevelGroup::Field& f : LevelGroup::Fields())
+    {
+        switch (f.form)
+        {
+        case LevelGroup::FieldForm::Text: g.name = ReadText(jd, path, f.key); break;
+        case LevelGroup::FieldForm::Float: g.*f.floatField = ReadFloat(jd, path, f.key); break;
+        case LevelGroup::FieldForm::Int: g.*f.intField = ReadInt(jd, path, f.key); break;
+        }
+    }
+    return g;
+}
+
+// Keys are taken in the order the map places a block: kind, colour and cell
+// first, then group, rotation and local position.
+LevelBlock ReadBlock(const Json& jd, const std::string& path, int w, int h)
+{
+    RequireObject(jd, path);
+    LevelBlock b;
+    b.type = ReadInt(jd, path, "type");
+    if (b.type < 0 || b.type >= kBlockKindCount)
+        Fail(Join(path, "type"), "block kind " + std::to_string(b.type) + " is not one of 0 to 16");
+    b.cr = ReadFloat(jd, path, "cr");
+    b.cg = ReadFloat(jd, path, "cg");
+    b.cb = ReadFloat(jd, path, "cb");
+    b.px = ReadInt(jd, path, "px");
+    b.py = ReadInt(jd, path, "py");
+    if (b.px < 0 || b.px >= w || b.py < 0 || b.py >= h)
+        Fail(path, "cell (" + std::to_string(b.px) + ", " + std::to_string(b.py) + ") lies outside the " +
+                       std::to_string(w) + " x " + std::to_string(h) + " board");
+    b.groupIdx = ReadInt(jd, path, "groupIdx");
+    b.rz = ReadFloat(jd, path, "rz");
+    b.locPx = ReadFloat(jd, path, "locPx");
+    b.locPy = ReadFloat(jd, path, "locPy");
+    return b;
+}
+
+LevelRecord ReadRecord(const Json& jd)
+{
+    if (!jd.is_object())
+        Fail("", std::string("a level record is a JSON object, got ") + KindName(jd));
+    LevelRecord r;
+    if (jd.contains("bounceType"))
+        r.bounceType = ReadInt(jd, "", "bounceType");
+    if (r.bounceType != 0 && !IsKnownBounceType(r.bounceType))
+        Fail("bounceType", "unknown reward type " + std::to_string(r.bounceType) + " (known: 0 to " +
+                               std::to_string(kBounceTypeCount) + ")");
+    r.w = ReadInt(jd, "", "w");
+    r.h = ReadInt(jd, "", "h");
+    if (r.w < kLevelMinSize || r.w > kLevelMaxSize)
+        Fail("w", "board width " + std::to_string(r.w) + " is outside 1 to 256");
+    if (r.h < kLevelMinSize || r.h > kLevelMaxSize)
+        Fail("h", "board height " + std::to_string(r.h) + " is outside 1 to 256");
+    r.ballCount = ReadInt(jd, "", "ballCount");
+    r.lightGourp = ReadInt(jd, "", "lightGourp");
+    // A reward level is the reward alone: its blocks and groups are not read.
+    if (r.IsRewardLevel())
+        return r;
+
+    const Json& groups = RequireArray(jd, "groups");
+    r.groups.reserve(groups.size());
+    for (size_t i = 0; i < groups.size(); ++i)
+        r.groups.push_back(ReadGroup(groups[i], "groups[" + std::to_string(i) + "]"));
+
+    const Json& blocks = RequireArray(jd, "blocks");
+    r.blocks.reserve(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i)
+        r.blocks.push_back(ReadBlock(blocks[i], "blocks[" + std::to_string(i) + "]", r.w, r.h));
+    return r;
+}
+
+Json FloatText(float v) { return engine::FormatDecimal(static_cast<double>(v)); }
+
+} // namespace
+
+std::string_view BlockMeshName(int type)
+{
+    if (type < 0 || type >= kBlockKindCount)
+        return {};
+    return kMeshNames[static_cast<size_t>(type)];
+}
+
+bool IsKnownBounceType(int bounceType) { return bounceType >= 1 && bounceType <= kBounceTypeCount; }
+
+std::optional<int> LevelGroup::Number() const
+{
+    constexpr std::string_view prefix = "groupLayer";
+    std::string_view n(name);
+    if (!engine::StartsWith(n, prefix))
+        return std::nullopt;
+    n.remove_prefix(prefix.size());
+    // Only the form the writer gives: decimal digits, no sign, no leading zero.
+    if (n.empty() || n.front() < '1' || n.front() > '9')
+        return std::nullopt;
+    for (char c : n)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    return engine::ParseInt32(n);
+}
+
+std::string LevelGroup::NameFor(int groupNumber) { return "groupLayer" + std::to_string(groupNumber); }
+
+const std::array<LevelGroup::Field, 45>& LevelGroup::Fields()
+{
+    using G = LevelGroup;
+    constexpr auto T = FieldForm::Text;
+    constexpr auto F = FieldForm::Float;
+    constexpr auto I = FieldForm::Int;
+    static const std::array<Field, 45> fields = {{
+        {"name", T, nullptr, nullptr},
+        {"px", F, &G::px, nullptr},
+        {"py", F, &G::py, nullptr},
+        {"rz", F, &G::rz, nullptr},
+        {"MoveActionType", I, nullptr, &G::MoveActionType},
+        {"MOStartPosX", F, &G::MOStartPosX, nullptr},
+        {"MOStartPosY", F, &G::MOStartPosY, nullptr},
+        {"MOEndPosX", F, &G::MOEndPosX, nullptr},
+        {"MOEndPosY", F, &G::MOEndPosY, nullptr},
+        {"MODelayTime", F, &G::MODelayTime, nullptr},
+        {"MOPlayTime", F, &G::MOPlayTime, nullptr},
+        {"MOEase", I, nullptr, &G::MOEase},
+        {"MCStartPosX", F, &G::MCStartPosX, nullptr},
+        {"MCStartPosY", F, &G::MCStartPosY, nullptr},
+        {"MCEndPosX", F, &G::MCEndPosX, nullptr},
+        {"MCEndPosY", F, &G::MCEndPosY, nullptr},
+        {"MCDelayTime1", F, &G::MCDelayTime1, nullptr},
+        {"MCPlayTime1", F, &G::MCPlayTime1, nullptr},
+        {"MCEase1", I, nullptr, &G::MCEase1},
+        {"MCDelayTime2", F, &G::MCDelayTime2, nullptr},
+        {"MCPlayTime2", F, &G::MCPlayTime2, nullptr},
+        {"MCEase2", I, nullptr, &G::MCEase2},
+        {"MCLoopCount", I, nullptr, &G::MCLoopCount},
+        {"RotateActionType", I, nullptr, &G::RotateActionType},
+        {"ROStartAgl", F, &G::ROStartAgl, nullptr},
+        {"ROEndAgl", F, &G::ROEndAgl, nullptr},
+        {"RODelayTime", F, &G::RODelayTime, nullptr},
+        {"ROPlayTime", F, &G::ROPlayTime, nullptr},
+        {"ROEase", I, nullptr, &G::ROEase},
+        {"ROClockwise", I, nullptr, &G::ROClockwise},
+        {"RCStartAgl", F, &G::RCStartAgl, nullptr},
+        {"RCEndAgl", F, &G::RCEndAgl, nullptr},
+        {"RCDelayTime1", F, &G::RCDelayTime1, nullptr},
+        {"RCPlayTime1", F, &G::RCPlayTime1, nullptr},
+        {"RCEase1", I, nullptr, &G::RCEase1},
+        {"RCDelayTime2", F, &G::RCDelayTime2, nullptr},
+        {"RCPlayTime2", F, &G::RCPlayTime2, nullptr},
+        {"RCEase2", I, nullptr, &G::RCEase2},
+        {"RCClockwise", I, nullptr, &G::RCClockwise},
+        {"RCLoopCount", I, nullptr, &G::RCLoopCount},
+        {"RSDelayTime", F, &G::RSDelayTime, nullptr},
+        {"RSPlayTime", F, &G::RSPlayTime, nullptr},
+        {"RSEase", I, nullptr, &G::RSEase},
+        {"RSClockwise", I, nullptr, &G::RSClockwise},
+        {"RSLoopCount", I, nullptr, &G::RSLoopCount},
+    }};
+    return fields;
+}
+
+LevelReadResult LevelRecord::Read(std::string_view text, std::string_view source)
+{
+    Json jd;
+    try
+    {
+        jd = Json::parse(text.begin(), text.end());
+    }
+    catch (const Json::parse_error& e)
+    {
+        // "[json.exception.parse_error.101] parse error at ..." without the tag.
+        std::string what = e.what();
+        if (auto close = what.find("] "); close != std::string::npos)
+            what.erase(0, close + 2);
+        return {std::nullopt, std::string(source) + ": not valid JSON: " + what};
+    }
+    return FromJson(jd, source);
+}
+
+LevelReadResult LevelRecord::FromJson(const Json& jd, std::string_view source)
+{
+    try
+    {
+        return {ReadRecord(jd), {}};
+    }
+    catch (const ReadError& e)
+    {
+        return {std::nullopt, std::string(source) + ": " + e.message};
+    }
+}
+
+Json LevelRecord::ToJson() const
+{
+    Json top = Json::object();
+    top["w"] = w;
+    top["h"] = h;
+    top["ballCount"] = ballCount;
+    top["lightGourp"] = lightGourp;
+    top["bounceType"] = bounceType;
+
+    Json jblocks = Json::array();
+    for (const LevelBlock& b : blocks)
+    {
+        Json e = Json::object();
+        e["type"] = b.type;
+        e["groupIdx"] = b.groupIdx;
+        e["mesh"] = std::string(BlockMeshName(b.type));
+        e["px"] = b.px;
+        e["py"] = b.py;
+        e["locPx"] = FloatText(b.locPx);
+        e["locPy"] = FloatText(b.locPy);
+        e["rz"] = FloatText(b.rz);
+        e["cr"] = FloatText(b.cr);
+        e["cg"] = FloatText(b.cg);
+        e["cb"] = FloatText(b.cb);
+        jblocks.push_back(std::move(e));
+    }
+    top["blocks"] = std::move(jblocks);
+
+    Json jgroups = Json::array();
+    for (const LevelGroup& g : groups)
+    {
+        Json e = Json::object();
+        for (const LevelGroup::Field& f : LevelGroup::Fields())
+        {
+            switch (f.form)
+            {
+            case LevelGroup::FieldForm::Text: e[f.key] = g.name; break;
+            case LevelGroup::FieldForm::Float: e[f.key] = FloatText(g.*f.floatField); break;
+            case LevelGroup::FieldForm::Int: e[f.key] = g.*f.intField; break;
+            }
+        }
+        jgroups.push_back(std::move(e));
+    }
+    top["groups"] = std::move(jgroups);
+    return top;
+}
+
+std::string LevelRecord::ToText() const
+{
+    // Names could in principle hold bytes that are not UTF-8 (a record built in
+    // code); replace them rather than throw from the writer.
+    return ToJson().dump(-1, ' ', false, Json::error_handler_t::replace);
+}
