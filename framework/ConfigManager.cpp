@@ -1,10 +1,9 @@
 #include "framework/ConfigManager.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Text.h"
 #include "framework/BallTemplate.h"
 #include "framework/DeskTemplate.h"
@@ -17,10 +16,6 @@
 #include "framework/SoundTemplate.h"
 #include "framework/SpinTemplate.h"
 #include "framework/StringTemplate.h"
-
-#ifndef BREKKA_DEFAULT_DATA_ROOT
-#define BREKKA_DEFAULT_DATA_ROOT "data"
-#endif
 
 namespace
 {
@@ -51,12 +46,7 @@ bool IsPlainName(const std::string& name)
 
 std::optional<std::string> ReadTableFile(const std::string& name)
 {
-    std::ifstream in(ConfigManager::DataRoot() + "/Tables/" + name + ".txt", std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return engine::Resources::LoadText("Tables/" + name + ".txt");
 }
 
 } // namespace
@@ -164,9 +154,3 @@ std::string ConfigManager::LanguageNameFromLocale(std::string_view locale)
 const std::string& ConfigManager::StringTableName() { return gStringTableName; }
 
 void ConfigManager::SetTextSource(TextSource source) { gTextSource = std::move(source); }
-
-std::string ConfigManager::DataRoot()
-{
-    const char* root = std::getenv("BREKKA_DATA_ROOT");
-    return root && *root ? root : BREKKA_DEFAULT_DATA_ROOT;
-}

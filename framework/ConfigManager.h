@@ -34,10 +34,8 @@ public:
     // Resource name of the string table the last Initialize chose.
     static const std::string& StringTableName();
 
-    // Where the table texts come from; unset: "Tables/<name>.txt" under the
-    // data root. A source returns nothing for a missing text.
+    // Where the table texts come from; unset: the packaged resource
+    // "Tables/<name>.txt". A source returns nothing for a missing text.
     using TextSource = std::function<std::optional<std::string>(const std::string& name)>;
     static void SetTextSource(TextSource source);
-    // BREKKA_DATA_ROOT, else the packaged data folder of the build.
-    static std::string DataRoot();
 };

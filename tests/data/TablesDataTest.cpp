@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Resources.h"
 #include "framework/BallTemplate.h"
 #include "framework/ConfigManager.h"
 #include "framework/DeskTemplate.h"
@@ -50,7 +51,7 @@ const char* const kTables[] = {"BallTemplate",      "DeskTemplate",  "GiftTempla
                                "LevelInfoTemplate", "LevelTemplate", "MessageTemplate", "SkinStoreTemplate",
                                "SoundTemplate",     "SpinTemplate",  "StringTemplate", "StringTemplate_Chinese"};
 
-fs::path DataRoot() { return ConfigManager::DataRoot(); }
+fs::path DataRoot() { return engine::Resources::DataRoot(); }
 
 std::string ReadFile(const fs::path& path)
 {
