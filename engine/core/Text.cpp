@@ -44,11 +44,25 @@ std::string FormatDecimal(double value)
     return s;
 }
 
-std::optional<double> ParseDouble(std::string_view text)
+namespace
+{
+// Drops one leading "+"; false when what is left cannot start a number
+// (empty, or a second sign as in "+-1").
+bool StripPlus(std::string_view& text)
 {
     if (!text.empty() && text.front() == '+')
+    {
         text.remove_prefix(1);
-    if (text.empty() || text.front() == '+')
+        if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+            return false;
+    }
+    return !text.empty();
+}
+} // namespace
+
+std::optional<double> ParseDouble(std::string_view text)
+{
+    if (!StripPlus(text))
         return std::nullopt;
     double v = 0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
@@ -61,19 +75,21 @@ std::optional<double> ParseDouble(std::string_view text)
 
 std::optional<float> ParseFloat(std::string_view text)
 {
-    auto d = ParseDouble(text);
-    if (!d)
+    // Parsed as float directly: going through double would round twice.
+    if (!StripPlus(text))
         return std::nullopt;
-    if (std::fabs(*d) > static_cast<double>(std::numeric_limits<float>::max()))
+    float v = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size())
         return std::nullopt;
-    return static_cast<float>(*d);
+    if (!std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 template <typename T> static std::optional<T> ParseIntT(std::string_view text)
 {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty() || text.front() == '+')
+    if (!StripPlus(text))
         return std::nullopt;
     T v = 0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), v, 10);
