@@ -73,10 +73,9 @@ void Engine::RunStage(LoopStage stage)
 void Engine::Tick(float frameDt)
 {
     World& world = World::Instance();
-    SceneManager::ProcessPendingLoads();
-
     frameDt = std::clamp(frameDt, 0.0f, kMaxDeltaTime);
     Time::BeginFrame(frameDt);
+    SceneManager::ProcessPendingLoads();
 
     // Game time feeds the fixed steps, so a time scale of 0 stops them.
     const double fixed = Time::FixedDeltaTime();

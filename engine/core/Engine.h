@@ -1,7 +1,7 @@
 #pragma once
 
 // Engine: the main loop. One Tick runs one frame in this order:
-//   pending async scene loads
+//   time advances, then pending async scene loads complete
 //   fixed steps (each: Start of new components, FixedUpdate, Physics hooks)
 //   Input hooks (input and UI events)
 //   Start of new components, Update
