@@ -186,13 +186,20 @@ def arc_points(cx, cy, r, a0, a1, n=24):
 # Glyphs are drawn in a 100 x 100 box; c is the glyph colour, s the colour of
 # cut-outs (normally the face colour of whatever the glyph sits on).
 
-def _replay(c, s):
-    p = arc_points(50, 52, 27, -60, 215)
-    d = poly_path(p, close=False)
-    ex, ey = p[0]
-    head = [(ex + 16, ey - 14), (ex + 6, ey + 14), (ex - 14, ey - 4)]
-    return (f'<path d="{d}" fill="none" stroke="{c}" stroke-width="13" stroke-linecap="round"/>'
+def _turn(c, s):
+    p = arc_points(50, 52, 28, 150, 420)
+    a = math.radians(420)
+    ex, ey = p[-1]
+    dx, dy = -math.sin(a), math.cos(a)
+    nx, ny = math.cos(a), math.sin(a)
+    head = [(ex + dx * 16, ey + dy * 16), (ex + nx * 13, ey + ny * 13), (ex - nx * 13, ey - ny * 13)]
+    return (f'<path d="{poly_path(p, close=False)}" fill="none" stroke="{c}" stroke-width="12" stroke-linecap="round"/>'
             f'<polygon points="{pts(head)}" fill="{c}" stroke="{c}" stroke-width="5" stroke-linejoin="round"/>')
+
+
+def _replay(c, s):
+    # The turning arrow, mirrored: it runs counter-clockwise.
+    return f'<g transform="translate(100 0) scale(-1 1)">{_turn(c, s)}</g>'
 
 
 def _gear(c, s):
@@ -219,11 +226,13 @@ def _slash(c, s):
 
 
 def _cannon(c, s):
-    return (f'<rect x="30" y="10" width="34" height="54" rx="10" fill="{c}" transform="rotate(25 47 50)"/>'
-            f'<rect x="26" y="8" width="42" height="12" rx="6" fill="{c}" transform="rotate(25 47 50)"/>'
-            f'<circle cx="40" cy="66" r="20" fill="{c}"/>'
-            f'<circle cx="40" cy="66" r="8" fill="{s}"/>'
-            f'<rect x="14" y="80" width="62" height="12" rx="6" fill="{c}"/>')
+    barrel = [(22, 62), (60, 14), (84, 34), (46, 82)]
+    return (f'<polygon points="{pts(barrel)}" fill="{c}" stroke="{c}" stroke-width="8" stroke-linejoin="round"/>'
+            f'<rect x="58" y="4" width="40" height="18" rx="7" fill="{c}" transform="rotate(40 78 13)"/>'
+            f'<circle cx="34" cy="70" r="22" fill="{s}"/>'
+            f'<circle cx="34" cy="70" r="17" fill="{c}"/>'
+            f'<circle cx="34" cy="70" r="6" fill="{s}"/>'
+            f'<rect x="8" y="86" width="64" height="11" rx="5.5" fill="{c}"/>')
 
 
 GLYPHS = {
@@ -276,13 +285,12 @@ GLYPHS = {
     "eraser": lambda c, s: (f'<rect x="22" y="30" width="56" height="36" rx="8" fill="{c}" transform="rotate(-35 50 48)"/>'
                             f'<rect x="22" y="30" width="22" height="36" rx="6" fill="{s}" transform="rotate(-35 50 48)"/>'
                             f'<rect x="18" y="82" width="64" height="8" rx="4" fill="{c}"/>'),
-    "rotate": lambda c, s: (f'<path d="{poly_path(arc_points(50, 50, 28, 200, 470), close=False)}" fill="none" stroke="{c}" stroke-width="12" stroke-linecap="round"/>'
-                            f'<polygon points="{pts([(82, 38), (68, 62), (56, 40)])}" fill="{c}" stroke="{c}" stroke-width="5" stroke-linejoin="round"/>'),
+    "rotate": lambda c, s: _turn(c, s),
     "swap": lambda c, s: (f'<path d="M20 36 L74 36 M60 22 L76 36 L60 50" fill="none" stroke="{c}" stroke-width="10" stroke-linecap="round" stroke-linejoin="round"/>'
                           f'<path d="M80 66 L26 66 M40 52 L24 66 L40 80" fill="none" stroke="{c}" stroke-width="10" stroke-linecap="round" stroke-linejoin="round"/>'),
     "drop": lambda c, s: (f'<path d="M50 12 C 62 32 78 46 78 62 A 28 28 0 0 1 22 62 C 22 46 38 32 50 12 Z" fill="{c}"/>'
                           f'<path d="M36 62 A 14 14 0 0 0 48 76" fill="none" stroke="{s}" stroke-width="6" stroke-linecap="round"/>'),
-    "group": lambda c, s: (f'<rect x="12" y="12" width="76" height="76" rx="10" fill="none" stroke="{c}" stroke-width="7" stroke-dasharray="12 8"/>'
+    "group": lambda c, s: (f'<path d="M12 32 L12 12 L32 12 M68 12 L88 12 L88 32 M88 68 L88 88 L68 88 M32 88 L12 88 L12 68" fill="none" stroke="{c}" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>'
                            f'<rect x="26" y="26" width="22" height="22" rx="4" fill="{c}"/><rect x="52" y="52" width="22" height="22" rx="4" fill="{c}"/>'),
     "save": lambda c, s: (f'<path d="M16 22 A 6 6 0 0 1 22 16 L72 16 L84 28 L84 78 A 6 6 0 0 1 78 84 L22 84 A 6 6 0 0 1 16 78 Z" fill="{c}"/>'
                           f'<rect x="30" y="16" width="36" height="22" fill="{s}"/><rect x="28" y="54" width="44" height="30" rx="3" fill="{s}"/>'),
