@@ -1,0 +1,34 @@
+#pragma once
+
+// UIRenderer: draws every canvas after the world, root canvases in draw
+// order and each canvas's graphics in tree order, with canvas-group alpha
+// and rect-mask clipping applied.
+
+#include <vector>
+
+struct SDL_Renderer;
+
+namespace engine
+{
+
+class Graphic;
+class TextRenderer;
+
+class UIRenderer
+{
+public:
+    // Active, enabled graphics of every root canvas, back to front.
+    static std::vector<Graphic*> GraphicsInDrawOrder();
+    // Draws them on the renderer's current target (logical pixels).
+    static void Draw(SDL_Renderer* renderer);
+
+    // The text renderer labels draw with (set by the app once the device is
+    // open; without one, text draws nothing).
+    static void SetTextRenderer(TextRenderer* renderer) { TextRendererSlot() = renderer; }
+    static TextRenderer* GetTextRenderer() { return TextRendererSlot(); }
+
+private:
+    static TextRenderer*& TextRendererSlot();
+};
+
+} // namespace engine
