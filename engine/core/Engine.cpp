@@ -4,9 +4,12 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/DelayedCalls.h"
 #include "engine/core/ErrorBoundary.h"
+#include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/TweenManager.h"
 #include "engine/core/World.h"
 
 namespace engine
@@ -95,7 +98,10 @@ void Engine::Tick(float frameDt)
     RunStage(LoopStage::Input);
     world.RunPendingStarts();
     world.RunUpdate();
+    Guarded("routines", [] { Routines::Instance().Update(); });
+    Guarded("delayed calls", [] { DelayedCalls::Instance().Update(Time::DeltaTime()); });
     RunStage(LoopStage::AfterUpdate);
+    Guarded("tweens", [] { TweenManager::Instance().Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
     RunStage(LoopStage::Tweens);
     world.RunLateUpdate();
     world.ProcessDestroys();
@@ -141,6 +147,9 @@ long long Engine::Run(long long maxFrames)
 void Engine::ResetForTests()
 {
     World::Instance().Reset();
+    TweenManager::Instance().Clear();
+    Routines::Instance().StopAll();
+    DelayedCalls::Instance().Clear();
     SceneManager::ResetForTests();
     Time::Reset();
     mFixedAccumulator = 0;

@@ -5,8 +5,8 @@
 //   fixed steps (each: Start of new components, FixedUpdate, Physics hooks)
 //   Input hooks (input and UI events)
 //   Start of new components, Update
-//   AfterUpdate hooks (routine resumes, delayed calls)
-//   Tweens hooks (scaled and unscaled)
+//   routine resumes, delayed calls, then AfterUpdate hooks
+//   tweens (scaled and unscaled), then Tweens hooks
 //   LateUpdate
 //   deferred destroys
 //   Render hooks, then EndOfFrame hooks
@@ -23,8 +23,8 @@ enum class LoopStage
 {
     Physics,     // inside each fixed step, after FixedUpdate
     Input,       // once per frame, before Update
-    AfterUpdate, // routines and delayed calls
-    Tweens,
+    AfterUpdate, // after routines and delayed calls
+    Tweens,      // after the tween update
     Render,
     EndOfFrame,  // polling that must see the finished frame (audio, network)
 };

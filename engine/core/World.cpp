@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TweenManager.h"
 
 namespace engine
 {
@@ -297,19 +298,24 @@ void World::RunLateUpdate()
 
 // ---- destruction ----
 
+void World::KillTargets(const void* target)
+{
+    TweenManager::Instance().KillTarget(target);
+    if (mKillTargetHook)
+        mKillTargetHook(target);
+}
+
 void World::MarkDestroyed(GameObject* object)
 {
     object->mDestroyed = true;
     object->ExpireLifetime();
-    if (mKillTargetHook)
-        mKillTargetHook(object);
+    KillTargets(object);
     for (auto& c : object->mComponents)
     {
         if (c->IsAlive())
         {
             c->ExpireLifetime();
-            if (mKillTargetHook)
-                mKillTargetHook(c.get());
+            KillTargets(c.get());
         }
     }
     for (auto& child : object->mChildren)
@@ -375,8 +381,7 @@ void World::DestroyComponent(Component* c, bool immediate)
         return;
     c->mDestroyPending = true;
     c->ExpireLifetime();
-    if (mKillTargetHook)
-        mKillTargetHook(c);
+    KillTargets(c);
     mDestroyedComponents.push_back(c);
     if (immediate)
         RunComponentDestroyCallbacks(c);

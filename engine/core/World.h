@@ -46,8 +46,8 @@ public:
     void RunLateUpdate();
     void ProcessDestroys();
 
-    // Called with each GameObject and Component as it is destroyed (the tween
-    // manager kills what targets it).
+    // Each destroyed GameObject and Component kills the tweens that target it;
+    // this hook is told as well.
     void SetKillTargetHook(std::function<void(const void*)> hook) { mKillTargetHook = std::move(hook); }
 
     // Scenes: ids name loaded scenes; 0 is the survive-loads scene.
@@ -94,6 +94,7 @@ private:
     };
 
     void MarkDestroyed(GameObject* object);
+    void KillTargets(const void* target);
     void RunDestroyCallbacks(GameObject* object);
     void RunComponentDestroyCallbacks(Component* component);
     void ForgetComponent(Component* component);

@@ -319,3 +319,30 @@ TEST_F(LifecycleTest, ComponentLookupsInChildrenAndParents)
     EXPECT_EQ(root->GetComponent<Transform>(), root->GetTransform());
 }
 } // namespace
+
+#include "engine/core/Tween.h"
+
+namespace
+{
+TEST_F(LifecycleTest, DestroyKillsTweensTargetingTheObjectOrItsComponents)
+{
+    GameObject* go = GameObject::Create("x");
+    Probe* p = go->AddComponent<Probe>();
+    float a = 0, b = 0, free = 0;
+    bool completed = false;
+    Tween::To<float>([&] { return a; }, [&](float v) { a = v; }, 1.0f, 1.0f).SetTarget(go).OnComplete([&] {
+        completed = true;
+    });
+    Tween::To<float>([&] { return b; }, [&](float v) { b = v; }, 1.0f, 1.0f).SetId(p);
+    Tween::To<float>([&] { return free; }, [&](float v) { free = v; }, 1.0f, 1.0f);
+    Engine::Instance().RunFrames(10);
+    EXPECT_GT(a, 0.0f);
+    float aBefore = a, bBefore = b;
+    Destroy(go);
+    Engine::Instance().RunFrames(60);
+    EXPECT_EQ(a, aBefore);
+    EXPECT_EQ(b, bBefore);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(free, 1.0f);
+}
+} // namespace
