@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "RenderTestUtil.h"
+#include "engine/render/MeshDrawer.h"
+
+using namespace engine;
+using rendertest::PixelAt;
+
+namespace
+{
+
+CameraView LookAtOrigin(int w, int h)
+{
+    CameraView cam;
+    cam.fieldOfView = 60;
+    cam.position = {0, 0, -10};
+    cam.screenWidth = w;
+    cam.screenHeight = h;
+    return cam;
+}
+
+Material Unlit()
+{
+    Material m;
+    m.lit = false;
+    return m;
+}
+
+} // namespace
+
+class MeshRender : public rendertest::HeadlessTest
+{
+protected:
+    std::vector<uint8_t> Render(std::span<const MeshDrawItem> items, const CameraView& cam)
+    {
+        device.BeginFrame(Color::Black());
+        DrawList list;
+        drawer.Draw(list, cam, items);
+        list.Flush(device.Renderer());
+        return device.ReadPixels();
+    }
+    MeshDrawer drawer;
+};
+
+TEST_F(MeshRender, NearerMeshCoversFartherWhateverTheSubmissionOrder)
+{
+    OpenDevice(200, 200);
+    CameraView cam = LookAtOrigin(200, 200);
+    Mesh red = Mesh::Quad(4, 4, Color(1, 0, 0));
+    Mesh blue = Mesh::Quad(4, 4, Color(0, 0, 1));
+    Material mat = Unlit();
+    // Red is nearer (z = -2) and shifted right; blue behind at z = +2.
+    MeshDrawItem nearRed{&red, &mat, Mat4::Translate({1, 0, -2})};
+    MeshDrawItem farBlue{&blue, &mat, Mat4::Translate({-1, 0, 2})};
+    for (bool redFirst : {true, false})
+    {
+        SCOPED_TRACE(redFirst ? "red submitted first" : "blue submitted first");
+        std::vector<MeshDrawItem> items = redFirst ? std::vector{nearRed, farBlue} : std::vector{farBlue, nearRed};
+        auto px = Render(items, cam);
+        // Screen centre: both quads overlap there; the nearer one wins.
+        auto c = PixelAt(px, 200, 100, 100);
+        EXPECT_EQ(c.r, 255);
+        EXPECT_EQ(c.b, 0);
+        // Far left: only blue.
+        Vec3 leftEdge = cam.WorldToScreenPoint({-2.8f, 0, 2});
+        auto l = PixelAt(px, 200, int(leftEdge.x), 100);
+        EXPECT_EQ(l.b, 255);
+        EXPECT_EQ(l.r, 0);
+    }
+}
+
+TEST_F(MeshRender, SortingOrderOverridesDepth)
+{
+    OpenDevice(100, 100);
+    CameraView cam = LookAtOrigin(100, 100);
+    Mesh red = Mesh::Quad(4, 4, Color(1, 0, 0));
+    Mesh blue = Mesh::Quad(4, 4, Color(0, 0, 1));
+    Material mat = Unlit();
+    MeshDrawItem items[] = {{&red, &mat, Mat4::Translate({0, 0, -2}), 0}, {&blue, &mat, Mat4::Translate({0, 0, 2}), 1}};
+    auto px = Render(items, cam);
+    EXPECT_EQ(PixelAt(px, 100, 50, 50).b, 255);
+}
+
+TEST_F(MeshRender, BoxShowsOnlyFrontFacesLitFromAFixedDirection)
+{
+    OpenDevice(200, 200);
+    CameraView cam = LookAtOrigin(200, 200);
+    cam.position = {3, 4, -10};
+    cam.rotation = Quat::Euler(20, -15, 0); // looking down at the box from the upper right
+    Mesh box = Mesh::Box({2, 2, 2}, Color::White());
+    Material mat;
+    MeshDrawItem item{&box, &mat, Mat4::Identity()};
+    DrawList list;
+    MeshDrawStats stats = drawer.Draw(list, cam, std::span(&item, 1));
+    // Three faces (top, front, right) face the camera.
+    EXPECT_EQ(stats.trianglesIn, 12u);
+    EXPECT_EQ(stats.trianglesDrawn, 6u);
+    // Each face gets one uniform light level; different faces differ.
+    std::set<int> levels;
+    for (const auto& v : list.Vertices())
+        levels.insert(v.color.r);
+    EXPECT_EQ(levels.size(), 3u);
+    EXPECT_LE(*levels.rbegin(), 255);
+    EXPECT_GE(*levels.begin(), int(255 * drawer.light.ambient) - 1);
+
+    Material twoSided;
+    twoSided.cullBackFaces = false;
+    item.material = &twoSided;
+    DrawList all;
+    EXPECT_EQ(drawer.Draw(all, cam, std::span(&item, 1)).trianglesDrawn, 12u);
+}
+
+TEST_F(MeshRender, TrianglesCrossingTheNearPlaneAreClipped)
+{
+    CameraView cam = LookAtOrigin(100, 100);
+    cam.nearClip = 1;
+    // A floor quad reaching from behind the camera to far in front.
+    Mesh floor;
+    floor.positions = {{-5, -1, -20}, {-5, -1, 20}, {5, -1, 20}, {5, -1, -20}};
+    floor.indices = {0, 1, 2, 0, 2, 3};
+    floor.SetColor(Color::White());
+    Material mat = Unlit();
+    mat.cullBackFaces = false;
+    MeshDrawItem item{&floor, &mat, Mat4::Identity()};
+    DrawList list;
+    drawer.Draw(list, cam, std::span(&item, 1));
+    ASSERT_FALSE(list.Vertices().empty());
+    for (const auto& v : list.Vertices())
+    {
+        // Every projected corner lies on the camera's side of the near plane:
+        // nothing can flip over to the top half of the screen.
+        EXPECT_GE(v.position.y, 50.0f - 1e-3f);
+        EXPECT_TRUE(std::isfinite(v.position.x));
+    }
+    // Behind the camera entirely: nothing is drawn.
+    cam.rotation = Quat::Euler(0, 180, 0);
+    cam.position = {0, 0, -25};
+    DrawList none;
+    EXPECT_EQ(drawer.Draw(none, cam, std::span(&item, 1)).trianglesDrawn, 0u);
+}
+
+TEST(Material, TintCombinesVertexColourAndNamedProperties)
+{
+    Mesh quad = Mesh::Quad(2, 2, Color(1, 0.5f, 1, 1));
+    Material mat;
+    mat.lit = false;
+    mat.SetColor("_Color", Color(0.5f, 1, 1, 1));
+    mat.SetColor("_MainTint", Color(1, 1, 0.2f, 1));
+    mat.SetColor("_TintColor", Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(mat.GetColor("_Unknown"), Color::White());
+    CameraView cam = LookAtOrigin(100, 100);
+    MeshDrawItem item{&quad, &mat, Mat4::Identity()};
+    DrawList list;
+    MeshDrawer drawer;
+    drawer.Draw(list, cam, std::span(&item, 1));
+    ASSERT_FALSE(list.Vertices().empty());
+    EXPECT_EQ(list.Vertices()[0].color, (Rgba8{128, 128, 51, 128}));
+}
+
+TEST(Mesh, ValidateDropsBrokenTriangles)
+{
+    Mesh m = Mesh::Quad(1, 1);
+    m.indices.insert(m.indices.end(), {0, 1, 9, 2});
+    m.colors.pop_back();
+    EXPECT_FALSE(m.Validate());
+    EXPECT_EQ(m.TriangleCount(), 2u);
+    EXPECT_EQ(m.colors.size(), m.positions.size());
+}
