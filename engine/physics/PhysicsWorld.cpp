@@ -76,6 +76,35 @@ bool ConvexOverlap(const Vec2* a, int na, const Vec2* b, int nb)
     return !separated(a, na, b, nb) && !separated(b, nb, a, na);
 }
 
+// Whether the centre's path passes within radius of the box (slab test on
+// the box grown by the radius): a cheap filter before the exact sweep.
+bool SegmentNearBox(const b2AABB& box, Vec2 o, Vec2 d, float length, float radius)
+{
+    float tmin = 0, tmax = length;
+    const float lo[2] = {box.lowerBound.x - radius, box.lowerBound.y - radius};
+    const float hi[2] = {box.upperBound.x + radius, box.upperBound.y + radius};
+    const float org[2] = {o.x, o.y};
+    const float dir[2] = {d.x, d.y};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (std::fabs(dir[i]) < 1e-12f)
+        {
+            if (org[i] < lo[i] || org[i] > hi[i])
+                return false;
+            continue;
+        }
+        float inv = 1.0f / dir[i];
+        float t1 = (lo[i] - org[i]) * inv, t2 = (hi[i] - org[i]) * inv;
+        if (t1 > t2)
+            std::swap(t1, t2);
+        tmin = std::max(tmin, t1);
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax)
+            return false;
+    }
+    return true;
+}
+
 void AddUnique(std::vector<PhysicsCollider*>& list, PhysicsCollider* c)
 {
     if (std::find(list.begin(), list.end(), c) == list.end())
@@ -652,7 +681,7 @@ void PhysicsWorld::CastCircle(Vec2 origin, float radius, Vec2 direction, float d
     ignored.clear();
     Query(mWorld.get(), lo, hi, [&](b2Fixture* f) {
         PhysicsCollider* c = ColliderOf(f);
-        if (Accepts(c, layerMask, hitTriggers))
+        if (Accepts(c, layerMask, hitTriggers) && SegmentNearBox(f->GetAABB(0), origin, d, distance, radius))
             candidates.emplace_back(f, c);
         return true;
     });
