@@ -128,7 +128,7 @@ TEST(PackagedLevels, TogetherTheyUseEveryKindAndEveryAction)
     EXPECT_TRUE(light);
 }
 
-TEST(PackagedLevels, DifficultyRisesAndSpecialLevelsFitTheirNumbers)
+TEST(PackagedLevels, DifficultyRisesAndGiftAndBossLevelsFitTheirNumbers)
 {
     const std::vector<LevelRecord>& levels = Packaged();
     for (int n = 1; n <= kPackagedLevels; ++n)
