@@ -36,7 +36,7 @@ def buttons():
     for colour in BUTTON:
         s = Svg(280, 128)
         pill_button(s, 8, 4, 264, 116, colour)
-        out.append(sprite(f"btn_{colour}", s, border=[64, 64, 64, 56]))
+        out.append(sprite(f"btn_{colour}", s, border=[64, 70, 64, 57]))
     for colour in ("green", "blue", "orange", "red", "purple", "grey"):
         s = Svg(128, 128)
         round_button(s, 64, 58, 54, colour)
@@ -50,7 +50,7 @@ def buttons():
     for colour in ("green", "blue", "orange"):
         s = Svg(200, 96)
         pill_button(s, 6, 4, 188, 86, colour, radius=22, edge=8)
-        out.append(sprite(f"btn_small_{colour}", s, border=[40, 44, 40, 34]))
+        out.append(sprite(f"btn_small_{colour}", s, border=[40, 37, 40, 38]))
     return out
 
 
@@ -96,12 +96,12 @@ def panels():
     s.rrect(40, 30, 440, 88, 22, P["accent_dark"])
     s.rrect(40, 22, 440, 88, 22, s.lin([(0, P["accent_light"]), (0.5, P["accent"]), (1, P["accent"])]))
     s.rrect(58, 30, 404, 26, 13, "#FFFFFF", 0.35)
-    out.append(sprite("ribbon_title", s, border=[110, 40, 110, 40]))
+    out.append(sprite("ribbon_title", s, border=[110, 74, 110, 75]))
 
     # Tab buttons.
     s = Svg(260, 104)
     pill_button(s, 6, 4, 248, 94, "orange", radius=30, edge=8)
-    out.append(sprite("tab_on", s, border=[50, 50, 50, 40]))
+    out.append(sprite("tab_on", s, border=[50, 45, 50, 44]))
     s = Svg(260, 104)
     s.rrect(6, 12, 248, 86, 30, mix(P["panel_edge"], "#000000", 0.1))
     s.rrect(6, 8, 248, 84, 30, P["panel_shade"])
@@ -120,7 +120,7 @@ def panels():
     s.soft_shadow(8, 10, 184, 76, 38, alpha=0.25, spread=6, dy=5)
     s.rrect(8, 10, 184, 76, 38, P["ink"], 0.88)
     s.rrect(10, 12, 180, 72, 36, None, 1, "#FFFFFF", 2, ' stroke-opacity="0.18"')
-    out.append(sprite("toast_bg", s, border=[48, 44, 48, 44]))
+    out.append(sprite("toast_bg", s, border=[48, 51, 48, 48]))
 
     s = Svg(240, 240)
     s.soft_shadow(20, 20, 200, 200, 48, alpha=0.3, spread=8, dy=6)

@@ -29,7 +29,7 @@ def sprites():
                          ("EditorBtnRed", "red"), ("EditorBtnGrey", "grey")):
         s = Svg(160, 68)
         pill_button(s, 4, 2, 152, 62, colour, radius=14, edge=6, shadow=False)
-        out.append(sprite(name, s, border=[24, 26, 24, 20]))
+        out.append(sprite(name, s, border=[24, 23, 24, 22]))
 
     s = Svg(200, 56)
     s.rrect(2, 2, 196, 52, 10, "#FFFFFF")

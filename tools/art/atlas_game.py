@@ -81,7 +81,7 @@ def counters():
     s.rrect(6, 10, 228, 72, 36, P["ink"], 0.35)
     s.rrect(6, 6, 228, 72, 36, P["ink"], 0.55)
     s.rrect(10, 10, 220, 64, 32, None, 1, "#FFFFFF", 3, ' stroke-opacity="0.25"')
-    out.append(sprite("HudPill", s, border=[44, 44, 44, 44]))
+    out.append(sprite("HudPill", s, border=[44, 45, 44, 42]))
 
     s = Svg(240, 88)
     s.rrect(6, 10, 228, 72, 36, P["ink"], 0.35)
@@ -90,14 +90,14 @@ def counters():
     s.circle(44, 42, 30, P["secondary_dark"])
     s.circle(44, 40, 30, s.rad([(0, "#FFFFFF"), (0.35, P["secondary_light"]), (1, P["secondary"])], 0.35, 0.3, 0.75))
     s.ellipse(36, 28, 10, 6, "#FFFFFF", 0.8)
-    out.append(sprite("BallCountBg", s, border=[84, 40, 44, 40]))
+    out.append(sprite("BallCountBg", s, border=[84, 45, 44, 42]))
 
     s = Svg(240, 88)
     s.rrect(6, 10, 228, 72, 36, P["ink"], 0.35)
     s.rrect(6, 6, 228, 72, 36, P["ink"], 0.55)
     s.rrect(10, 10, 220, 64, 32, None, 1, "#FFFFFF", 3, ' stroke-opacity="0.25"')
     diamond(s, 44, 42, 62)
-    out.append(sprite("DiamondCountBg", s, border=[84, 40, 44, 40]))
+    out.append(sprite("DiamondCountBg", s, border=[84, 45, 44, 42]))
 
     s = Svg(84, 84)
     diamond(s, 42, 42, 78)
@@ -223,7 +223,7 @@ def hints():
     s = Svg(200, 80)
     s.rrect(6, 10, 188, 64, 32, P["ink"], 0.3)
     s.rrect(6, 6, 188, 64, 32, "#FFFFFF", 0.92)
-    out.append(sprite("ScoreBubble", s, border=[36, 36, 36, 36]))
+    out.append(sprite("ScoreBubble", s, border=[36, 41, 36, 38]))
     return out
 
 

@@ -88,7 +88,7 @@ def home_buttons():
     out = []
     s = Svg(460, 168)
     pill_button(s, 10, 6, 440, 152, "green", edge=14)
-    out.append(sprite("PlayBtn", s, border=[80, 84, 80, 70]))
+    out.append(sprite("PlayBtn", s, border=[80, 92, 80, 75]))
 
     for name, g, colour in (("DailySpinBtn_01", "wheel", "orange"), ("IapBtn", "shop", "red"), ("ShopBtn", "brush", "purple"),
                             ("LevelBtn", "levels", "blue")):
@@ -122,7 +122,7 @@ def home_buttons():
     s.rrect(6, 10, 248, 72, 36, P["ink"], 0.25)
     s.rrect(6, 6, 248, 72, 36, "#FFFFFF", 0.92)
     s.rrect(10, 10, 240, 64, 32, None, 1, P["panel_edge"], 3)
-    out.append(sprite("CounterBg", s, border=[44, 44, 44, 44]))
+    out.append(sprite("CounterBg", s, border=[44, 45, 44, 42]))
     return out
 
 
@@ -207,7 +207,7 @@ def wheel():
     s = Svg(340, 124)
     pill_button(s, 8, 4, 324, 116, "purple")
     glyph(s, "video", 66, 52, 58, "#FFFFFF", P["purple"], P["purple_dark"], 0.45, 3)
-    out.append(sprite("CountDownBtn", s, border=[112, 64, 64, 56]))
+    out.append(sprite("CountDownBtn", s, border=[112, 66, 64, 57]))
     return out
 
 
@@ -235,7 +235,7 @@ def store_cells():
     # Tab highlight and the two tab pictures.
     s = Svg(240, 110)
     pill_button(s, 6, 4, 228, 100, "orange", radius=32, edge=9)
-    out.append(sprite("StoreTab", s, border=[52, 52, 52, 44]))
+    out.append(sprite("StoreTab", s, border=[52, 47, 52, 46]))
     s = Svg(96, 96)
     s.circle(48, 52, 38, P["secondary_dark"])
     s.circle(48, 48, 38, s.rad([(0, "#FFFFFF"), (0.35, P["secondary_light"]), (1, P["secondary"])], 0.35, 0.3, 0.8))
@@ -303,7 +303,7 @@ def iap():
     s.poly([(10, 10), (140, 10), (128, 30), (140, 50), (10, 50)], P["danger_dark"], extra=' transform="translate(0 4)"')
     s.poly([(10, 10), (140, 10), (128, 30), (140, 50), (10, 50)], P["danger"])
     s.rrect(16, 14, 104, 8, 4, "#FFFFFF", 0.35)
-    out.append(sprite("BestTag", s, border=[20, 20, 30, 20]))
+    out.append(sprite("BestTag", s, border=[20, 29, 30, 30]))
     return out
 
 
