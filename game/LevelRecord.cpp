@@ -311,9 +311,10 @@ LevelReadResult LevelRecord::Read(std::string_view text, std::string_view source
     {
         jd = Json::parse(text.begin(), text.end());
     }
-    catch (const Json::parse_error& e)
+    catch (const Json::exception& e)
     {
-        // "[json.exception.parse_error.101] parse error at ..." without the tag.
+        // Syntax errors, bad UTF-8 and numbers too large for a double ("1e400");
+        // the message loses its "[json.exception...] " tag.
         std::string what = e.what();
         if (auto close = what.find("] "); close != std::string::npos)
             what.erase(0, close + 2);

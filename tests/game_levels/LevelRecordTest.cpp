@@ -161,6 +161,8 @@ TEST(LevelRecord, MalformedRecordsFailWithTheFileKeyAndProblem)
         {"not an object", "[1,2]", "Levels/12: a level record is a JSON object, got an array"},
         {"truncated", BaseRecord().dump().substr(0, 60), "Levels/12: not valid JSON: "},
         {"empty", "", "Levels/12: not valid JSON: "},
+        {"number beyond a double", R"({"w":1e400})", "Levels/12: not valid JSON: "},
+        {"broken UTF-8", "{\"w\":1,\"x\":\"\xff\"}", "Levels/12: not valid JSON: "},
         {"block kind 17", with([](Json& j) { j["blocks"][1]["type"] = 17; }),
          "Levels/12: blocks[1].type: block kind 17 is not one of 0 to 16"},
         {"block kind -1", with([](Json& j) { j["blocks"][0]["type"] = -1; }),
