@@ -4,7 +4,9 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -117,6 +119,7 @@ struct SeqChild
     double start = 0;
     double length = 0;
     bool isCallback = false;
+    bool done = false; // reached its end on the current pass
     uint32_t slot = 0;
     uint32_t generation = 0;
     Tween::Callback fn;
@@ -125,6 +128,40 @@ struct SeqChild
 constexpr int64_t kMaxCyclesPerStep = 1000;
 } // namespace
 
+// The value part of a tween, stored inside its core so that advancing a
+// tween touches one allocation.
+class ValueSlot
+{
+public:
+    ValueSlot() = default;
+    ValueSlot(const ValueSlot&) = delete;
+    ValueSlot& operator=(const ValueSlot&) = delete;
+    ~ValueSlot() { Reset(); }
+
+    template <typename T> T* Emplace()
+    {
+        static_assert(sizeof(T) <= kSize && alignof(T) <= alignof(std::max_align_t));
+        Reset();
+        T* v = new (mBuffer) T();
+        mOps = v;
+        return v;
+    }
+    void Reset()
+    {
+        if (mOps)
+            mOps->~ValueOps();
+        mOps = nullptr;
+    }
+    ValueOps* operator->() const { return mOps; }
+    explicit operator bool() const { return mOps != nullptr; }
+
+private:
+    static constexpr size_t kSize = 160;
+    ValueOps* mOps = nullptr;
+    alignas(std::max_align_t) unsigned char mBuffer[kSize];
+};
+
+// Fields read on every update come first.
 struct TweenCore
 {
     uint32_t generation = 1;
@@ -141,27 +178,27 @@ struct TweenCore
     bool inAdvance = false;     // inside its own update
     bool completeRequested = false;
     bool zeroDone = false;      // a nested zero-length tween has played
+    bool hasOnUpdate = false;   // spares reading the callback on every update
 
-    double duration = 0; // one cycle (a sequence: its timeline)
-    float delay = 0;
-    float overshoot = kDefaultOvershoot;
-    float period = 0;
     Ease ease = kDefaultEase;
-    int loops = 1;
     LoopType loopType = LoopType::Restart;
-
+    int loops = 1;
+    float delay = 0;
+    double duration = 0; // one cycle (a sequence: its timeline)
     double position = 0; // time since the start of the delay
     int64_t completedLoops = 0;
+    float overshoot = kDefaultOvershoot;
+    float period = 0;
 
+    ValueSlot value;
+    Tween::Callback onUpdate, onStepComplete, onComplete;
+    std::vector<SeqChild> children;
+
+    Watch link;
+    Tween::Callback onStart, onKill;
     const void* idPointer = nullptr;
     const void* target = nullptr;
     std::string idString;
-    Watch link;
-
-    Tween::Callback onStart, onUpdate, onStepComplete, onComplete, onKill;
-    std::unique_ptr<ValueOps> value;
-
-    std::vector<SeqChild> children;
     double lastInsert = 0;
 
     double Total() const
@@ -183,6 +220,7 @@ struct TweenManager::Impl
     std::vector<uint32_t> graveyard; // killed, freed once no update is running
     std::unordered_multimap<const void*, uint32_t> byPointer;
     bool updating = false;
+    bool listsDirty = false; // an entry of active or pending died or was nested
     int liveTopLevel = 0;
 
     TweenCore* Get(uint32_t slot, uint32_t generation)
@@ -241,6 +279,7 @@ struct TweenManager::Impl
             c.generation = 1;
         if (!c.nested)
             --liveTopLevel;
+        listsDirty = true;
         graveyard.push_back(slot);
         for (const SeqChild& ch : c.children)
             if (!ch.isCallback && Get(ch.slot, ch.generation))
@@ -256,6 +295,9 @@ struct TweenManager::Impl
     // never while a tween is being advanced.
     void Purge()
     {
+        if (!listsDirty && graveyard.empty())
+            return;
+        listsDirty = false;
         auto dead = [&](uint32_t slot) {
             const TweenCore& c = *slots[slot];
             return !c.alive || c.nested;
@@ -286,8 +328,8 @@ struct TweenManager::Impl
             UnindexPointer(c.idPointer, slot);
             UnindexPointer(c.target, slot);
             uint32_t gen = c.generation;
-            c = TweenCore{};
-            c.generation = gen;
+            slots[slot] = std::make_unique<TweenCore>();
+            slots[slot]->generation = gen;
             freeSlots.push_back(slot);
         }
         graveyard.clear();
@@ -380,12 +422,14 @@ struct TweenManager::Impl
                     }
                     continue;
                 }
-                if (b < ch.start)
+                if (b < ch.start || (ch.done && b >= ch.start + ch.length))
                     continue;
                 TweenCore* child = Get(ch.slot, ch.generation);
                 if (!child || child->LinkExpired())
                     continue;
                 double local = std::min(b - ch.start, ch.length);
+                if (local >= ch.length)
+                    ch.done = true;
                 if (child->started && child->position >= local && local >= ch.length)
                     continue;
                 Goto(*child, local, silent);
@@ -413,6 +457,8 @@ struct TweenManager::Impl
                 if (!child || !child->started || child->LinkExpired())
                     continue;
                 double local = std::clamp(b - ch.start, 0.0, ch.length);
+                if (local < ch.length)
+                    ch.done = false;
                 if (local < child->position)
                 {
                     Goto(*child, local, silent);
@@ -433,6 +479,7 @@ struct TweenManager::Impl
             SeqChild& ch = seq.children[i];
             if (ch.isCallback)
                 continue;
+            ch.done = false;
             TweenCore* child = Get(ch.slot, ch.generation);
             if (!child || !child->started || child->LinkExpired())
                 continue;
@@ -512,6 +559,20 @@ struct TweenManager::Impl
             return c.Live();
         }
 
+        if (!freshStart && forward && c.duration > 0)
+        {
+            // Most moves stay inside the current cycle: no boundary to run.
+            double cycleStart = c.delay + c.duration * static_cast<double>(c.completedLoops);
+            if (from >= cycleStart && to < cycleStart + c.duration)
+            {
+                if (!ApplyCycle(c, c.completedLoops, from - cycleStart, to - cycleStart, false, silent))
+                    return false;
+                if (c.hasOnUpdate && !Fire(c, c.onUpdate, silent))
+                    return false;
+                return c.Live();
+            }
+        }
+
         double d = c.duration;
         int64_t oc, nc;
         double ol, nl;
@@ -535,7 +596,7 @@ struct TweenManager::Impl
                     return false;
                 if (!ApplyCycle(c, k, a, b, incl, silent))
                     return false;
-                if (k == nc && !Fire(c, c.onUpdate, silent))
+                if (k == nc && c.hasOnUpdate && !Fire(c, c.onUpdate, silent))
                     return false;
                 if (b >= d && (k < nc || (c.loops > 0 && k == c.loops - 1)))
                 {
@@ -812,6 +873,7 @@ void TweenManager::Clear()
         }
     }
     m.liveTopLevel = 0;
+    m.listsDirty = true;
     if (!m.updating)
     {
         m.active.clear();
@@ -835,11 +897,10 @@ Tween Tween::To(std::type_identity_t<std::function<T()>> getter,
                 std::type_identity_t<std::function<void(const T&)>> setter, T endValue, float duration)
 {
     auto [slot, c] = TweenManager::Instance().mImpl->Create();
-    auto v = std::make_unique<TypedValue<T>>();
+    auto* v = c->value.Emplace<TypedValue<T>>();
     v->getter = std::move(getter);
     v->setter = std::move(setter);
     v->endArg = endValue;
-    c->value = std::move(v);
     c->duration = duration > 0 ? duration : 0.0f;
     return Tween(slot, c->generation);
 }
@@ -855,12 +916,11 @@ Tween Tween::Rotate(std::function<Quat()> getter, std::function<void(const Quat&
                     float duration, RotateMode mode)
 {
     auto [slot, c] = TweenManager::Instance().mImpl->Create();
-    auto v = std::make_unique<RotationValue>();
+    auto* v = c->value.Emplace<RotationValue>();
     v->getter = std::move(getter);
     v->setter = std::move(setter);
     v->endArg = endEuler;
     v->mode = mode;
-    c->value = std::move(v);
     c->duration = duration > 0 ? duration : 0.0f;
     return Tween(slot, c->generation);
 }
@@ -964,6 +1024,7 @@ Tween& Tween::OnStart(Callback fn)
 Tween& Tween::OnUpdate(Callback fn)
 {
     BREKKA_TWEEN_CORE_OR(*this)
+    c->hasOnUpdate = static_cast<bool>(fn);
     c->onUpdate = std::move(fn);
     return *this;
 }
@@ -1084,6 +1145,7 @@ void InsertChild(TweenManager::Impl& m, uint32_t seqSlot, uint32_t seqGeneration
     t->nested = true;
     t->paused = false;
     --m.liveTopLevel;
+    m.listsDirty = true;
     if (t->loops < 0)
         t->loops = 1;
     SeqChild ch;

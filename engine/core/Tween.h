@@ -77,6 +77,8 @@ public:
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     Tween& SetId(const void* id);
     Tween& SetId(std::string id);
+    // A literal is a text id, not the address of its characters.
+    Tween& SetId(const char* id) { return SetId(std::string(id ? id : "")); }
     Tween& SetTarget(const void* target);
     // The tween dies silently, without any callback, once this watch expires.
     Tween& SetLink(Watch watch);

@@ -35,10 +35,12 @@ public:
     // when asked. Returns how many.
     int Kill(const void* idOrTarget, bool complete = false);
     int Kill(std::string_view id, bool complete = false);
+    int Kill(const char* id, bool complete = false) { return Kill(std::string_view(id ? id : ""), complete); }
     int KillAll(bool complete = false);
 
     bool IsTweening(const void* idOrTarget) const;
     bool IsTweening(std::string_view id) const;
+    bool IsTweening(const char* id) const { return IsTweening(std::string_view(id ? id : "")); }
     // Live top-level tweens and sequences.
     int ActiveCount() const;
 

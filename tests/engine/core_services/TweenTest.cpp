@@ -173,7 +173,7 @@ TEST_F(TweenTest, KillByIdAndTarget)
     auto make = [](float& v) { return Tween::To<float>([&v] { return v; }, [&v](float x) { v = x; }, 1, 1); };
     make(va).SetId(&a);
     make(vb).SetTarget(&b);
-    make(vc).SetId("ShakeScreen");
+    make(vc).SetId(std::string("Shake") + "Screen"); // a text id, whatever its storage
     make(vd).SetId(&c);
     Step(0.1f);
     EXPECT_TRUE(TweenManager::Instance().IsTweening("ShakeScreen"));
