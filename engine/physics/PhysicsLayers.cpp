@@ -1,5 +1,9 @@
 #include "engine/physics/PhysicsLayers.h"
 
+#include <utility>
+
+#include "engine/core/Layers.h"
+
 
 namespace engine
 {
@@ -7,56 +11,45 @@ namespace engine
 namespace
 {
 
-struct LayerNames
-{
-    std::array<std::string, kLayerCount> names;
-    LayerNames() { Reset(); }
-    void Reset()
-    {
-        for (auto& n : names)
-            n.clear();
-        names[kDefaultLayer] = "Default";
-        names[kBallLayer] = "Ball";
-        names[kGlassLayer] = "Glass";
-        names[kIgnoreBallLayer] = "IgnoreBall";
-        names[kIgnoreBounceLayer] = "IgnoreBounce";
-    }
-};
-
-LayerNames& Names()
-{
-    static LayerNames names;
-    return names;
-}
-
 bool InRange(int layer) { return layer >= 0 && layer < kLayerCount; }
+
+// Registered at start-up too, so templates and other modules that look the
+// names up in the engine table find them.
+[[maybe_unused]] const bool gRegistered = (LayerMask::RegisterPhysicsLayers(), true);
 
 } // namespace
 
+void LayerMask::RegisterPhysicsLayers()
+{
+    static_assert(kLayerCount == Layers::kCount);
+    static const std::pair<int, const char*> kNames[] = {
+        {kBallLayer, "Ball"}, {kGlassLayer, "Glass"}, {kIgnoreBallLayer, "IgnoreBall"}, {kIgnoreBounceLayer, "IgnoreBounce"}};
+    for (const auto& [layer, name] : kNames)
+        if (Layers::LayerToName(layer).empty() && Layers::NameToLayer(name) < 0)
+            Layers::SetLayerName(layer, name);
+}
+
 int LayerMask::NameToLayer(std::string_view name)
 {
-    if (name.empty())
-        return -1;
-    const auto& names = Names().names;
-    for (int i = 0; i < kLayerCount; ++i)
-        if (names[i] == name)
-            return i;
-    return -1;
+    RegisterPhysicsLayers();
+    return Layers::NameToLayer(name);
 }
 
 std::string LayerMask::LayerToName(int layer)
 {
-    return InRange(layer) ? Names().names[layer] : std::string();
+    RegisterPhysicsLayers();
+    return Layers::LayerToName(layer);
 }
 
 bool LayerMask::SetLayerName(int layer, std::string_view name)
 {
+    RegisterPhysicsLayers();
     if (!InRange(layer) || name.empty())
         return false;
-    int existing = NameToLayer(name);
+    int existing = Layers::NameToLayer(name);
     if (existing >= 0 && existing != layer)
         return false;
-    Names().names[layer] = std::string(name);
+    Layers::SetLayerName(layer, std::string(name));
     return true;
 }
 
@@ -71,8 +64,6 @@ int32_t LayerMask::GetMask(std::initializer_list<std::string_view> names)
     }
     return int32_t(mask);
 }
-
-void LayerMask::ResetNames() { Names().Reset(); }
 
 CollisionMatrix::CollisionMatrix()
 {

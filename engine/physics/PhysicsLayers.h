@@ -1,9 +1,10 @@
 #pragma once
 
-// Named physics layers, layer masks and the layer-pair collision matrix.
-// A layer is an index 0..31; a mask has bit (1 << layer) set for each layer
-// it selects. The layer names are one table for the whole program (scene
-// objects store the index); the collision matrix belongs to a world.
+// Physics layers, layer masks and the layer-pair collision matrix. A layer
+// is an index 0..31 (a scene object's layer); a mask has bit (1 << layer)
+// set for each layer it selects. Names live in the engine's one layer table
+// (engine/core/Layers.h), where the physics layers below are registered;
+// the collision matrix belongs to a world.
 
 #include <array>
 #include <cstdint>
@@ -19,10 +20,10 @@ constexpr int32_t kAllLayers = -1;
 
 // The layers every world knows from the start.
 constexpr int kDefaultLayer = 0;
-constexpr int kBallLayer = 1;
-constexpr int kGlassLayer = 2;
-constexpr int kIgnoreBallLayer = 3;
-constexpr int kIgnoreBounceLayer = 4;
+constexpr int kBallLayer = 8;
+constexpr int kGlassLayer = 9;
+constexpr int kIgnoreBallLayer = 10;
+constexpr int kIgnoreBounceLayer = 11;
 
 class LayerMask
 {
@@ -31,9 +32,9 @@ public:
     static int NameToLayer(std::string_view name);
     // The layer's name, or "" for an unnamed or out-of-range index.
     static std::string LayerToName(int layer);
-    // Names a layer (room for the project's own beyond the built-in five).
-    // Returns false for an out-of-range index, an empty name, or a name
-    // that another layer already has.
+    // Names a layer (room for more beyond the physics layers). Returns
+    // false for an out-of-range index, an empty name, or a name that
+    // another layer already has.
     static bool SetLayerName(int layer, std::string_view name);
     // Mask of the named layers; unknown names add nothing.
     static int32_t GetMask(std::initializer_list<std::string_view> names);
@@ -46,8 +47,9 @@ public:
         return (layer >= 0 && layer < kLayerCount) ? int32_t(uint32_t(1) << layer) : 0;
     }
     static constexpr bool Contains(int32_t mask, int layer) { return (mask & Bit(layer)) != 0; }
-    // Restores the built-in names (tests).
-    static void ResetNames();
+    // Registers "Ball", "Glass", "IgnoreBall" and "IgnoreBounce" in the
+    // engine's layer table (done before any lookup here; idempotent).
+    static void RegisterPhysicsLayers();
 };
 
 // Symmetric on/off table over layer pairs.

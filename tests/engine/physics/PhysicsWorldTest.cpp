@@ -136,17 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LayerMask, NamesMasksAndTheDefaultMatrix)
 {
-    LayerMask::ResetNames();
     EXPECT_EQ(LayerMask::NameToLayer("Default"), kDefaultLayer);
+    EXPECT_EQ(LayerMask::NameToLayer("Ball"), kBallLayer);
     EXPECT_EQ(LayerMask::NameToLayer("IgnoreBounce"), kIgnoreBounceLayer);
+    EXPECT_EQ(LayerMask::LayerToName(kGlassLayer), "Glass");
     EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
     EXPECT_EQ(LayerMask::GetMask("Ball", "Glass", "Nope"), (1 << kBallLayer) | (1 << kGlassLayer));
-    EXPECT_TRUE(LayerMask::SetLayerName(8, "Extra"));
-    EXPECT_FALSE(LayerMask::SetLayerName(9, "Extra")); // taken
+    EXPECT_TRUE(LayerMask::SetLayerName(20, "Extra"));
+    EXPECT_FALSE(LayerMask::SetLayerName(21, "Extra")); // taken
     EXPECT_FALSE(LayerMask::SetLayerName(32, "Far"));
-    EXPECT_EQ(LayerMask::LayerToName(8), "Extra");
-    LayerMask::ResetNames();
-    EXPECT_EQ(LayerMask::NameToLayer("Extra"), -1);
+    EXPECT_FALSE(LayerMask::SetLayerName(21, ""));
+    EXPECT_EQ(LayerMask::LayerToName(20), "Extra");
+    EXPECT_EQ(LayerMask::GetMask("Extra"), 1 << 20);
 
     CollisionMatrix m;
     int off = 0;
