@@ -1,5 +1,6 @@
-"""Textures of the level scene: "Ball_NN", "DeskTop_NN", "DeskSkin_NN" per skin
-and the five crack stages "RewardBroken_0N" of the hanging reward."""
+"""Textures of the level scene: "Ball_NN", "DeskTop_NN", "DeskSkin_NN" per skin,
+the five crack stages "RewardBroken_0N" of the hanging reward, the light
+sweep (black is nothing under additive blending) and a plain white texture."""
 import math
 import os
 
@@ -142,6 +143,21 @@ def reward_broken(stage):
     return s
 
 
+def light_sweep():
+    """A soft diagonal streak for the additive light that sweeps over blocks."""
+    s = Svg(256, 256)
+    s.rrect(0, 0, 256, 256, 0, "#000000")
+    for w, op in ((120, 0.18), (80, 0.3), (44, 0.5), (18, 0.8)):
+        s.poly([(128 - w / 2 + 60, 0), (128 + w / 2 + 60, 0), (128 + w / 2 - 60, 256), (128 - w / 2 - 60, 256)], "#FFFFFF", op)
+    return s
+
+
+def white():
+    s = Svg(32, 32)
+    s.rrect(0, 0, 32, 32, 0, "#FFFFFF")
+    return s
+
+
 def write_all(folder):
     os.makedirs(folder, exist_ok=True)
     for old in os.listdir(folder):
@@ -155,6 +171,8 @@ def write_all(folder):
         files[f"DeskSkin_{i + 1:02d}"] = desk_skin(d)
     for n in range(1, 6):
         files[f"RewardBroken_{n:02d}"] = reward_broken(n)
+    files["LightSweep"] = light_sweep()
+    files["White"] = white()
     for name, svg in files.items():
         with open(os.path.join(folder, name + ".svg"), "w", encoding="utf-8") as out:
             out.write(svg.text())
