@@ -83,19 +83,21 @@ def panels():
     panel(s, 12, 8, 176, 180, r=36, face="#FFFFFF", edge=P["grey"])
     out.append(sprite("panel_white", s, border=[64, 64, 64, 56]))
 
-    # Title ribbon with folded tails.
+    # Title ribbon with folded tails hanging below its ends.
     s = Svg(520, 150)
     for side in (1, -1):
-        x0 = 260 + side * 200
-        x1 = 260 + side * 252
-        tail = [(x0, 52), (x1, 52), (x1 - side * 22, 88), (x1, 124), (x0, 124)]
+        bx = 260 + side * 212          # end of the ribbon's body
+        x0 = 260 + side * 184          # where the tail starts, under the body
+        x1 = 260 + side * 256          # outer end of the tail
+        tail = [(x0, 54), (x1, 54), (x1 - side * 24, 92), (x1, 130), (x0, 130)]
         s.poly([(x, y + 6) for x, y in tail], "#000000", 0.12)
-        s.poly(tail, P["purple_dark"])
-        s.poly([(x0, 106), (x0 - side * 34, 124), (x0, 124)], mix(P["purple_dark"], "#000000", 0.35))
-    s.soft_shadow(40, 22, 440, 96, 20, alpha=0.2, spread=6, dy=6)
-    s.rrect(40, 30, 440, 88, 22, P["accent_dark"])
-    s.rrect(40, 22, 440, 88, 22, s.lin([(0, P["accent_light"]), (0.5, P["accent"]), (1, P["accent"])]))
-    s.rrect(58, 30, 404, 26, 13, "#FFFFFF", 0.35)
+        s.poly(tail, s.lin([(0, P["purple"]), (1, P["purple_dark"])]))
+        s.poly([(bx, 104), (bx, 130), (x0, 130), (x0, 104)], mix(P["purple_dark"], "#000000", 0.35))
+        s.poly([(bx, 104), (bx, 130), (bx - side * 28, 104)], mix(P["purple_dark"], "#000000", 0.5))
+    s.soft_shadow(48, 18, 424, 88, 22, alpha=0.2, spread=6, dy=6)
+    s.rrect(48, 26, 424, 88, 22, P["accent_dark"])
+    s.rrect(48, 16, 424, 88, 22, s.lin([(0, P["accent_light"]), (0.5, P["accent"]), (1, P["accent"])]))
+    s.rrect(66, 24, 388, 26, 13, "#FFFFFF", 0.35)
     out.append(sprite("ribbon_title", s, border=[110, 74, 110, 75]))
 
     # Tab buttons.
@@ -194,7 +196,7 @@ def badges():
     out.append(sprite("icon_check", s))
 
     s = Svg(96, 96)
-    s.group('<path d="M33 46 L33 34 A 17 17 0 0 1 67 34 L67 46" fill="none" stroke="#8390A3" stroke-width="11"/>'
+    s.group('<path d="M33 46 L33 34 A 17 17 0 0 1 67 34 L67 46" fill="none" stroke="#5A6475" stroke-width="11"/>'
             '<rect x="20" y="42" width="60" height="46" rx="12" fill="#B7C1CF" stroke="#5A6475" stroke-width="4"/>'
             '<rect x="20" y="42" width="60" height="14" rx="7" fill="#E2E8F0" fill-opacity="0.7"/>'
             '<circle cx="50" cy="62" r="7" fill="#5A6475"/><rect x="46" y="62" width="8" height="14" rx="3" fill="#5A6475"/>',
