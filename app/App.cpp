@@ -1,0 +1,80 @@
+#include "app/App.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Settings.h"
+
+using namespace engine;
+
+namespace
+{
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void OnStopSignal(int) { gStopSignal = 1; }
+
+void UseDummyDrivers()
+{
+    // The renderer and the audio back-end open SDL with these.
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+} // namespace
+
+int RunApp(const std::string& program, const std::vector<std::string>& args)
+{
+    Settings settings;
+    std::string error;
+    if (!ParseCommandLine(args, settings, error))
+    {
+        std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), error.c_str(), CommandLineUsage(program).c_str());
+        return 2;
+    }
+    if (settings.help)
+    {
+        std::fputs(CommandLineUsage(program).c_str(), stdout);
+        return 0;
+    }
+    Settings::Current() = settings;
+
+    if (!settings.dataDir.empty())
+        Paths::SetUserDataDir(settings.dataDir);
+    auto logFile = Paths::UserDataDir() / "brekka.log";
+    if (!Log::OpenFile(logFile.string()))
+        Log::Warning("Cannot open the log file {0}", logFile.string());
+    if (settings.headless)
+        UseDummyDrivers();
+
+    Engine& engine = Engine::Instance();
+    engine.SetHeadless(settings.headless);
+
+    if (!SceneManager::IsRegistered(kEmptyStartScene))
+        SceneManager::Register(kEmptyStartScene, [](Scene&) {});
+    std::string start = settings.scene.empty() ? kEmptyStartScene : settings.scene;
+    if (!SceneManager::IsRegistered(start))
+    {
+        std::fprintf(stderr, "%s: no scene is registered as '%s'\n", program.c_str(), start.c_str());
+        Log::CloseFile();
+        return 2;
+    }
+    SceneManager::LoadScene(start);
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    engine.AddHook(LoopStage::EndOfFrame, "app-stop-signal", [] {
+        if (gStopSignal)
+            Engine::Instance().RequestQuit();
+    });
+
+    Log::Info("Start: scene '{0}', {1}", start, settings.headless ? "headless" : "windowed");
+    long long frames = engine.Run(settings.frames);
+    int fatal = Log::FatalCount();
+    Log::Info("Stop after {0} frames{1}", frames, fatal ? Format(", {0} fatal errors", fatal) : std::string());
+    Log::CloseFile();
+    return fatal > 0 ? 1 : 0;
+}
