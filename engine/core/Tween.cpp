@@ -211,9 +211,38 @@ struct TweenCore
     bool Live() const { return alive && !LinkExpired(); }
 };
 
+// Cores live in fixed chunks: addresses stay put while callbacks create
+// tweens, and neighbours in creation order are neighbours in memory.
+class CoreArena
+{
+public:
+    TweenCore* operator[](uint32_t slot) const { return &mChunks[slot / kChunk][slot % kChunk]; }
+    uint32_t size() const { return mCount; }
+    uint32_t Add()
+    {
+        if (mCount % kChunk == 0)
+            mChunks.push_back(std::make_unique<TweenCore[]>(kChunk));
+        return mCount++;
+    }
+    // Puts a fresh core in the slot, keeping its generation.
+    void Recycle(uint32_t slot)
+    {
+        TweenCore* c = (*this)[slot];
+        uint32_t generation = c->generation;
+        c->~TweenCore();
+        new (c) TweenCore();
+        c->generation = generation;
+    }
+
+private:
+    static constexpr uint32_t kChunk = 64;
+    std::vector<std::unique_ptr<TweenCore[]>> mChunks;
+    uint32_t mCount = 0;
+};
+
 struct TweenManager::Impl
 {
-    std::vector<std::unique_ptr<TweenCore>> slots;
+    CoreArena slots;
     std::vector<uint32_t> freeSlots;
     std::vector<uint32_t> active;    // top level, in creation order
     std::vector<uint32_t> pending;   // created since the last update
@@ -227,7 +256,7 @@ struct TweenManager::Impl
     {
         if (generation == 0 || slot >= slots.size())
             return nullptr;
-        TweenCore* c = slots[slot].get();
+        TweenCore* c = slots[slot];
         return (c->alive && c->generation == generation) ? c : nullptr;
     }
 
@@ -241,10 +270,9 @@ struct TweenManager::Impl
         }
         else
         {
-            slot = static_cast<uint32_t>(slots.size());
-            slots.push_back(std::make_unique<TweenCore>());
+            slot = slots.Add();
         }
-        TweenCore* c = slots[slot].get();
+        TweenCore* c = slots[slot];
         c->alive = true;
         pending.push_back(slot);
         ++liveTopLevel;
@@ -327,9 +355,7 @@ struct TweenManager::Impl
                 continue;
             UnindexPointer(c.idPointer, slot);
             UnindexPointer(c.target, slot);
-            uint32_t gen = c.generation;
-            slots[slot] = std::make_unique<TweenCore>();
-            slots[slot]->generation = gen;
+            slots.Recycle(slot);
             freeSlots.push_back(slot);
         }
         graveyard.clear();

@@ -225,3 +225,18 @@ TEST_F(SequenceTest, ATweenCannotJoinTwoSequences)
     Step(0.5f);
     EXPECT_FLOAT_EQ(x, 0.5f); // moved once, by a only
 }
+
+TEST_F(SequenceTest, ANestedTweenKeepsItsOwnDelayAndLoops)
+{
+    Sequence s = Sequence::Create();
+    s.Append(Linear(x, 1, 1).SetDelay(0.5f).SetLoops(2, LoopType::Yoyo)).Append(Linear(y, 1, 1));
+    EXPECT_FLOAT_EQ(s.Duration(), 3.5f);
+    Step(1.0f);
+    EXPECT_FLOAT_EQ(x, 0.5f);
+    Step(1.25f); // 2.25 s: the yoyo pass is three quarters back
+    EXPECT_FLOAT_EQ(x, 0.25f);
+    EXPECT_FLOAT_EQ(y, 0.0f);
+    Step(0.75f);
+    EXPECT_FLOAT_EQ(x, 0.0f);
+    EXPECT_FLOAT_EQ(y, 0.5f);
+}

@@ -259,7 +259,7 @@ TEST_F(TweenTest, VectorColorAndRelativeTweens)
 {
     Vec3 pos{1, 2, 3};
     Color col{0, 0, 0, 1};
-    Tween::To<Vec3>([&] { return pos; }, [&](const Vec3& v) { pos = v; }, Vec3{1, 1, 1}, 1)
+    Tween::To([&] { return pos; }, [&](const Vec3& v) { pos = v; }, Vec3{1, 1, 1}, 1) // T from the end value
         .SetEase(Ease::Linear)
         .SetRelative();
     Tween::To<Color>([&] { return col; }, [&](const Color& c) { col = c; }, Color{1, 1, 1, 0}, 1)
@@ -322,5 +322,41 @@ TEST_F(TweenTest, BeyondThreeSixtyPassesEveryAngle)
         float expected = std::fmod(20.0f - 90.0f * static_cast<float>(i + 1) + 3600.0f, 360.0f);
         float d = std::fabs(seen[i] - expected);
         EXPECT_LT(std::min(d, 360.0f - d), 0.05f) << i;
+    }
+}
+
+TEST_F(TweenTest, CompleteOrKillFromInsideItsOwnCallback)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Tween&)> act;
+        float expectedValue;
+        bool completes;
+    };
+    int target = 0;
+    const Case cases[] = {
+        {"Complete", [](Tween& t) { t.Complete(); }, 1.0f, true},
+        {"Kill(true)", [](Tween& t) { t.Kill(true); }, 1.0f, true},
+        {"Kill", [](Tween& t) { t.Kill(); }, 0.25f, false},
+        {"KillTarget", [&](Tween&) { TweenManager::Instance().KillTarget(&target); }, 0.25f, false},
+    };
+    for (const Case& c : cases)
+    {
+        TweenManager::Instance().Clear();
+        value = 0;
+        int completes = 0, kills = 0, updates = 0;
+        Tween t = FloatTween(1, 1).SetTarget(&target);
+        t.OnUpdate([&] {
+             if (++updates == 1)
+                 c.act(t);
+         })
+            .OnComplete([&] { ++completes; })
+            .OnKill([&] { ++kills; });
+        Step(0.25f, 3);
+        EXPECT_FLOAT_EQ(value, c.expectedValue) << c.name;
+        EXPECT_EQ(completes, c.completes ? 1 : 0) << c.name;
+        EXPECT_EQ(kills, 1) << c.name;
+        EXPECT_FALSE(t.IsActive()) << c.name;
     }
 }

@@ -188,7 +188,7 @@ TEST_F(PreferencesTest, ACorruptFileIsReportedAndLeftUntouched)
     p.SetInt("LevelIndex", 3);
     EXPECT_EQ(p.GetInt("LevelIndex"), 3);
     p.Close();
-    EXPECT_EQ(ReadAll(path), garbage);
+    EXPECT_TRUE(ReadAll(path) == garbage);
     EXPECT_FALSE(fs::exists(path + "-wal"));
 }
 
@@ -214,4 +214,34 @@ TEST_F(PreferencesTest, TheSharedInstanceOpensAFile)
     Preferences reader;
     ASSERT_TRUE(reader.Open(path));
     EXPECT_EQ(reader.GetInt("HeartCount"), 4);
+}
+
+TEST_F(PreferencesTest, ADamagedPageIsReportedAndLeftUntouched)
+{
+    {
+        Preferences p;
+        ASSERT_TRUE(p.Open(path));
+        for (int i = 0; i < 400; ++i)
+            p.SetString("Key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+    } // closing checkpoints the log into the main file
+    std::string bytes = ReadAll(path);
+    ASSERT_GT(bytes.size(), 3 * 4096u);
+    // Scribble over the b-tree header of the table's root page; the file
+    // header stays valid, so only the store's own check can notice.
+    for (size_t i = 4096; i < 4096 + 64; ++i)
+        bytes[i] = static_cast<char>(0xA5);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    Captured captured;
+    Log::SetSink(&Capture, &captured);
+    Preferences p;
+    EXPECT_FALSE(p.Open(path));
+    Log::SetSink(nullptr, nullptr);
+    EXPECT_EQ(captured.errors.size(), 1u);
+    EXPECT_FALSE(p.IsPersistent());
+    p.SetInt("LevelIndex", 9);
+    p.Close();
+    EXPECT_TRUE(ReadAll(path) == bytes);
 }
