@@ -53,7 +53,10 @@ std::optional<std::string> ReadTableFile(const std::string& name)
 
 namespace ConfigManagerHooks
 {
-void EnsureInitialized() { ConfigManager::Initialize(); }
+void EnsureInitialized()
+{
+    ConfigManager::Initialize();
+}
 } // namespace ConfigManagerHooks
 
 void ConfigManager::Initialize()
@@ -107,7 +110,10 @@ void ConfigManager::Reset()
     Initialize();
 }
 
-void ConfigManager::SetSystemLanguage(std::string name) { gSystemLanguage = ToLower(name); }
+void ConfigManager::SetSystemLanguage(std::string name)
+{
+    gSystemLanguage = ToLower(name);
+}
 
 std::string ConfigManager::SystemLanguage()
 {
@@ -133,17 +139,16 @@ std::string ConfigManager::LanguageNameFromLocale(std::string_view locale)
     {
         if (rest.empty())
             return "chinese";
-        if (engine::StartsWith(rest, "tw") || engine::StartsWith(rest, "hk") || engine::StartsWith(rest, "mo") ||
-            engine::StartsWith(rest, "hant"))
+        if (engine::StartsWith(rest, "tw") || engine::StartsWith(rest, "hk") ||
+            engine::StartsWith(rest, "mo") || engine::StartsWith(rest, "hant"))
             return "chinesetraditional";
         return "chinesesimplified";
     }
     static const std::pair<const char*, const char*> kNames[] = {
-        {"en", "english"},   {"c", "english"},      {"posix", "english"}, {"de", "german"},
-        {"fr", "french"},    {"es", "spanish"},     {"it", "italian"},    {"pt", "portuguese"},
-        {"ru", "russian"},   {"ja", "japanese"},    {"ko", "korean"},     {"nl", "dutch"},
-        {"pl", "polish"},    {"tr", "turkish"},     {"ar", "arabic"},     {"th", "thai"},
-        {"vi", "vietnamese"}, {"id", "indonesian"}, {"sv", "swedish"},    {"uk", "ukrainian"},
+        {"en", "english"}, {"c", "english"},     {"posix", "english"}, {"de", "german"},  {"fr", "french"},
+        {"es", "spanish"}, {"it", "italian"},    {"pt", "portuguese"}, {"ru", "russian"}, {"ja", "japanese"},
+        {"ko", "korean"},  {"nl", "dutch"},      {"pl", "polish"},     {"tr", "turkish"}, {"ar", "arabic"},
+        {"th", "thai"},    {"vi", "vietnamese"}, {"id", "indonesian"}, {"sv", "swedish"}, {"uk", "ukrainian"},
     };
     for (const auto& [code, name] : kNames)
         if (language == code)
@@ -151,6 +156,12 @@ std::string ConfigManager::LanguageNameFromLocale(std::string_view locale)
     return language.empty() ? "english" : "unknown";
 }
 
-const std::string& ConfigManager::StringTableName() { return gStringTableName; }
+const std::string& ConfigManager::StringTableName()
+{
+    return gStringTableName;
+}
 
-void ConfigManager::SetTextSource(TextSource source) { gTextSource = std::move(source); }
+void ConfigManager::SetTextSource(TextSource source)
+{
+    gTextSource = std::move(source);
+}

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/TemplateBase.h"
 #include "framework/BallTemplate.h"
+#include "framework/TemplateBase.h"
 
 class GiftTemplate : public TemplateBase<GiftTemplate>
 {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/TemplateBase.h"
 #include "framework/StringTemplate.h"
+#include "framework/TemplateBase.h"
 
 class MessageTemplate : public TemplateBase<MessageTemplate>
 {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/TemplateBase.h"
-#include "framework/DeskTemplate.h"
 #include "framework/BallTemplate.h"
+#include "framework/DeskTemplate.h"
+#include "framework/TemplateBase.h"
 
 class SkinStoreTemplate : public TemplateBase<SkinStoreTemplate>
 {

@@ -17,5 +17,14 @@ public:
 
     std::string text;
 
+    // The text of `key` for code that shows it; a missing key shows as the
+    // key itself (logged once per key) so the screen still fills.
+    static std::string Text(const std::string& key);
+    // Text(key) with "{0}", "{1}", ... replaced by the arguments.
+    template <typename... Args> static std::string Format(const std::string& key, const Args&... args)
+    {
+        return engine::Format(Text(key), args...);
+    }
+
     void Read(TemplateFieldReader& reader);
 };

@@ -215,10 +215,12 @@ template <typename Row> void TemplateBase<Row>::Parse()
         {
             // A trailing "%-%": harmless, but the text is not as it should be.
             sProblems.push_back("an empty last row after a trailing row separator");
-            engine::Log::Warning("{0}: row {1}: empty last row after a trailing separator, skipped", Row::TableName, i);
+            engine::Log::Warning("{0}: row {1}: empty last row after a trailing separator, skipped",
+                                 Row::TableName, i);
             continue;
         }
-        std::vector<std::string_view> fields = TemplateText::SplitKeepEmpty(rowText, TemplateText::FieldSeparator);
+        std::vector<std::string_view> fields =
+            TemplateText::SplitKeepEmpty(rowText, TemplateText::FieldSeparator);
         if (static_cast<int>(fields.size()) < Row::ColumnCount + 1)
         {
             std::string reason = engine::Format("row {0} (key \"{1}\") has {2} fields, needs {3}; skipped", i,
@@ -236,7 +238,8 @@ template <typename Row> void TemplateBase<Row>::Parse()
         const std::string key = row->key;
         if (!msData.Add(std::move(row)))
         {
-            std::string reason = engine::Format("row {0}: duplicate key \"{1}\"; the first row is kept", i, key);
+            std::string reason =
+                engine::Format("row {0}: duplicate key \"{1}\"; the first row is kept", i, key);
             engine::Log::Error("{0}: {1}", Row::TableName, reason);
             sProblems.push_back(std::move(reason));
         }

@@ -51,7 +51,8 @@ public:
         const double length = bytesPerFrame > 0 && mDevice->frequency > 0
                                   ? static_cast<double>(chunk->alen) / (bytesPerFrame * mDevice->frequency)
                                   : 0.0;
-        std::shared_ptr<void> native(chunk, [device = mDevice](void* p) { Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); });
+        std::shared_ptr<void> native(chunk, [device = mDevice](void* p)
+                                     { Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); });
         return std::make_shared<AudioClip>(resourcePath, length, std::move(native));
     }
 
@@ -117,8 +118,9 @@ public:
             return nullptr;
         SDL_FreeWAV(buffer);
         const int bytesPerFrame = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-        const double length =
-            bytesPerFrame > 0 && spec.freq > 0 ? static_cast<double>(bytes) / (bytesPerFrame * spec.freq) : 0.0;
+        const double length = bytesPerFrame > 0 && spec.freq > 0
+                                  ? static_cast<double>(bytes) / (bytesPerFrame * spec.freq)
+                                  : 0.0;
         return std::make_shared<AudioClip>(resourcePath, length, nullptr);
     }
 
@@ -183,8 +185,9 @@ private:
 
     Channel* At(int channel)
     {
-        return channel >= 0 && channel < static_cast<int>(mChannels.size()) ? &mChannels[static_cast<size_t>(channel)]
-                                                                            : nullptr;
+        return channel >= 0 && channel < static_cast<int>(mChannels.size())
+                   ? &mChannels[static_cast<size_t>(channel)]
+                   : nullptr;
     }
 
     std::vector<Channel> mChannels;
@@ -212,6 +215,9 @@ std::unique_ptr<AudioBackend> CreateMixerBackend(std::string& error)
     return std::make_unique<MixerBackend>(std::move(device));
 }
 
-std::unique_ptr<AudioBackend> CreateSilentBackend() { return std::make_unique<SilentBackend>(); }
+std::unique_ptr<AudioBackend> CreateSilentBackend()
+{
+    return std::make_unique<SilentBackend>();
+}
 
 } // namespace engine

@@ -81,7 +81,10 @@ void AudioSource::Stop()
     mState->backend->Stop(mChannel);
 }
 
-bool AudioSource::IsPlaying() const { return mPending || (mStarted && mState->backend->IsPlaying(mChannel)); }
+bool AudioSource::IsPlaying() const
+{
+    return mPending || (mStarted && mState->backend->IsPlaying(mChannel));
+}
 
 double AudioSource::Time() const
 {

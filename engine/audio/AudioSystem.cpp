@@ -43,11 +43,23 @@ AudioSystem::~AudioSystem()
         source->Stop();
 }
 
-AudioSystem* AudioSystem::Current() { return gCurrent; }
-void AudioSystem::SetCurrent(AudioSystem* system) { gCurrent = system; }
+AudioSystem* AudioSystem::Current()
+{
+    return gCurrent;
+}
+void AudioSystem::SetCurrent(AudioSystem* system)
+{
+    gCurrent = system;
+}
 
-bool AudioSystem::HasDevice() const { return mState->backend->HasDevice(); }
-AudioBackend& AudioSystem::Backend() { return *mState->backend; }
+bool AudioSystem::HasDevice() const
+{
+    return mState->backend->HasDevice();
+}
+AudioBackend& AudioSystem::Backend()
+{
+    return *mState->backend;
+}
 
 std::shared_ptr<AudioClip> AudioSystem::LoadClip(const std::string& path)
 {
@@ -90,7 +102,10 @@ void AudioSystem::SetListenerVolume(float volume)
         source->ApplyVolume();
 }
 
-float AudioSystem::ListenerVolume() const { return mState->listenerVolume; }
+float AudioSystem::ListenerVolume() const
+{
+    return mState->listenerVolume;
+}
 
 void AudioSystem::Update(double unscaledSeconds)
 {
@@ -106,6 +121,9 @@ void AudioSystem::Update(double unscaledSeconds)
     }
 }
 
-double AudioSystem::Time() const { return mState->time; }
+double AudioSystem::Time() const
+{
+    return mState->time;
+}
 
 } // namespace engine

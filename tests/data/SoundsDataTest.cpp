@@ -90,7 +90,8 @@ TEST(PackagedSounds, EveryClipIsShortAudibleMono16BitPcm)
         EXPECT_EQ(wav.bits, 16);
 
         const double seconds = static_cast<double>(wav.samples.size()) / wav.rate;
-        const bool jingle = std::string(recipe.name) == "win_fanfare" || std::string(recipe.name) == "level_lost";
+        const bool jingle =
+            std::string(recipe.name) == "win_fanfare" || std::string(recipe.name) == "level_lost";
         EXPECT_LE(seconds, jingle ? 1.6 : 0.95);
         EXPECT_GE(seconds, 0.04);
 

@@ -33,10 +33,10 @@ namespace
 
 // String keys the code looks up by name (the gift pack's keys come from its row).
 const char* const kStringKeys[] = {
-    "@1004", "@1005", "@1006", "@1008", "@1009", "@1010", "@1011", "@1012", "@1013", "@1014",
-    "@1015", "@1016", "@1018", "@1019", "@1020", "@1022", "@1023", "@1028", "@1029", "@1030",
-    "@1031", "@1033", "@1034", "@1035", "@1036", "@1037", "@1038", "@1039", "@1040", "@1041",
-    "@1042", "@1043", "@1047", "@1048", "@tips1001",
+    "@1004", "@1005", "@1006", "@1008", "@1009", "@1010", "@1011", "@1012",     "@1013",
+    "@1014", "@1015", "@1016", "@1018", "@1019", "@1020", "@1022", "@1023",     "@1028",
+    "@1029", "@1030", "@1031", "@1033", "@1034", "@1035", "@1036", "@1037",     "@1038",
+    "@1039", "@1040", "@1041", "@1042", "@1043", "@1047", "@1048", "@tips1001",
 };
 // Keys whose text is used as a format with one argument.
 const char* const kFormatKeys[] = {"@1004", "@1006", "@1011"};
@@ -47,11 +47,15 @@ const char* const kSoundKeys[] = {
     "2033", "2034", "2035", "2036", "2037", "2038", "2039", "2041", "2042", "2044", "2045", "2046",
 };
 
-const char* const kTables[] = {"BallTemplate",      "DeskTemplate",  "GiftTemplate", "GlobalTemplate",
-                               "LevelInfoTemplate", "LevelTemplate", "MessageTemplate", "SkinStoreTemplate",
-                               "SoundTemplate",     "SpinTemplate",  "StringTemplate", "StringTemplate_Chinese"};
+const char* const kTables[] = {"BallTemplate",    "DeskTemplate",      "GiftTemplate",
+                               "GlobalTemplate",  "LevelInfoTemplate", "LevelTemplate",
+                               "MessageTemplate", "SkinStoreTemplate", "SoundTemplate",
+                               "SpinTemplate",    "StringTemplate",    "StringTemplate_Chinese"};
 
-fs::path DataRoot() { return engine::Resources::DataRoot(); }
+fs::path DataRoot()
+{
+    return engine::Resources::DataRoot();
+}
 
 std::string ReadFile(const fs::path& path)
 {
@@ -110,7 +114,8 @@ TEST(PackagedTables, PackagedTextsMatchTheirSources)
     for (const char* table : kTables)
     {
         std::string error;
-        auto packed = TableSource::Convert(ReadFile(DataRoot() / "Tables/source" / (std::string(table) + ".tsv")), error);
+        auto packed = TableSource::Convert(
+            ReadFile(DataRoot() / "Tables/source" / (std::string(table) + ".tsv")), error);
         ASSERT_TRUE(packed) << table << ": " << error;
         EXPECT_EQ(*packed, ReadFile(DataRoot() / "Tables" / (std::string(table) + ".txt")))
             << table << ".txt is stale: run gen-tables";
@@ -175,15 +180,16 @@ TEST(PackagedTables, SkinCatalogueListsEverySkinInKeyOrder)
         ASSERT_NE(balls[i], nullptr);
         EXPECT_EQ(balls[i]->key, std::to_string(i + 1));
         EXPECT_EQ(balls[i]->pic, engine::Format("ball_{0}", i + 1 < 10 ? "0" + std::to_string(i + 1)
-                                                                      : std::to_string(i + 1)));
+                                                                       : std::to_string(i + 1)));
     }
     const auto& desks = deskRow->DesksList;
     EXPECT_EQ(desks.size(), DeskTemplate::Dic().Size()) << "every desk skin is in the store";
 
     // Lock data the store can show: ad skins need ads, diamond skins a price,
     // and the first skin of each kind is owned from the start.
-    auto checkSkin = [](const std::string& table, const std::string& key, int lockType, int adsCount, int lockState,
-                        int cost, size_t index) {
+    auto checkSkin = [](const std::string& table, const std::string& key, int lockType, int adsCount,
+                        int lockState, int cost, size_t index)
+    {
         EXPECT_TRUE(lockType == 0 || lockType == 1 || lockType == 2) << table << " " << key;
         if (lockType == 2)
         {
@@ -273,7 +279,8 @@ TEST(PackagedTables, BothStringTablesHoldEveryKeyTheCodeAsksFor)
             EXPECT_EQ(rest.find_first_of("{}"), std::string::npos) << language << " " << row->key;
         }
         for (const char* key : kFormatKeys)
-            EXPECT_NE(StringTemplate::Tem(key)->text.find("{0}"), std::string::npos) << language << " " << key;
+            EXPECT_NE(StringTemplate::Tem(key)->text.find("{0}"), std::string::npos)
+                << language << " " << key;
     }
 }
 
@@ -288,7 +295,8 @@ TEST(PackagedTables, EverySoundKeyHasARowAndAClip)
         EXPECT_GT(sound->volume, 0.0f) << key;
         EXPECT_LE(sound->volume, 1.0f) << key;
         const fs::path clip = DataRoot() / sound->ClipPath;
-        EXPECT_TRUE(fs::is_regular_file(clip.string() + ".wav") || fs::is_regular_file(clip.string() + ".ogg"))
+        EXPECT_TRUE(fs::is_regular_file(clip.string() + ".wav") ||
+                    fs::is_regular_file(clip.string() + ".ogg"))
             << key << ": " << sound->ClipPath;
     }
 }

@@ -35,7 +35,8 @@ struct LogCapture
     LogCapture()
     {
         engine::Log::SetSink(
-            [](engine::LogLevel level, std::string_view message, void* user) {
+            [](engine::LogLevel level, std::string_view message, void* user)
+            {
                 if (level >= engine::LogLevel::Error)
                     static_cast<LogCapture*>(user)->errors.emplace_back(message);
             },
@@ -67,13 +68,15 @@ protected:
         for (const char* name : {"GiftTemplate", "LevelInfoTemplate", "LevelTemplate", "MessageTemplate",
                                  "SoundTemplate", "SpinTemplate"})
             texts.emplace(name, Table({{"placeholder", "", "", "", "", "", "", ""}}));
-        ConfigManager::SetTextSource([this](const std::string& name) -> std::optional<std::string> {
-            requested.push_back(name);
-            auto it = texts.find(name);
-            if (it == texts.end())
-                return std::nullopt;
-            return it->second;
-        });
+        ConfigManager::SetTextSource(
+            [this](const std::string& name) -> std::optional<std::string>
+            {
+                requested.push_back(name);
+                auto it = texts.find(name);
+                if (it == texts.end())
+                    return std::nullopt;
+                return it->second;
+            });
         ConfigManager::onLanguageConvert = nullptr;
         ConfigManager::SetSystemLanguage("english");
         ConfigManager::Reset();
@@ -100,9 +103,16 @@ TEST(TemplateColumnReaders, IntegerDecimalAndBooleanFields)
         bool clean;
     };
     const IntCase ints[] = {
-        {" 12 ", 12, true},     {"-7", -7, true},    {"+3", 3, true},         {"1.5", 0, false},
-        {"abc", 0, false},      {"", 0, false},      {"2147483647", 2147483647, true},
-        {"2147483648", 0, false}, {"1,000", 0, false}, {"- 4", 0, false},
+        {" 12 ", 12, true},
+        {"-7", -7, true},
+        {"+3", 3, true},
+        {"1.5", 0, false},
+        {"abc", 0, false},
+        {"", 0, false},
+        {"2147483647", 2147483647, true},
+        {"2147483648", 0, false},
+        {"1,000", 0, false},
+        {"- 4", 0, false},
     };
     for (const IntCase& c : ints)
     {
@@ -118,10 +128,10 @@ TEST(TemplateColumnReaders, IntegerDecimalAndBooleanFields)
         bool clean;
     };
     const DecCase decs[] = {
-        {"1.5", 1.5f, true},      {"1,000.5", 1000.5f, true}, {" -2.25 ", -2.25f, true}, {".5", 0.5f, true},
-        {"1e3", 1000.0f, true},   {"120.9", 120.9f, true},    {"abc", 0.0f, false},      {"", 0.0f, false},
-        {"1.5x", 0.0f, false},    {",5", 0.0f, false},        {"1e", 0.0f, false},       {"inf", 0.0f, false},
-        {"nan", 0.0f, false},     {"1e400", 0.0f, false},
+        {"1.5", 1.5f, true},    {"1,000.5", 1000.5f, true}, {" -2.25 ", -2.25f, true}, {".5", 0.5f, true},
+        {"1e3", 1000.0f, true}, {"120.9", 120.9f, true},    {"abc", 0.0f, false},      {"", 0.0f, false},
+        {"1.5x", 0.0f, false},  {",5", 0.0f, false},        {"1e", 0.0f, false},       {"inf", 0.0f, false},
+        {"nan", 0.0f, false},   {"1e400", 0.0f, false},
     };
     for (const DecCase& c : decs)
     {
@@ -227,11 +237,21 @@ TEST_F(TablesFixture, DataErrorsSkipTheRowAndKeepTheRest)
     const Case cases[] = {
         {"byte-order mark", bom + Table({{"1", "p", "", "0", "0", "0", "0"}}), {"1"}, "p", 0},
         {"trailing row separator", Table({{"1", "p", "", "0", "0", "0", "0"}}) + "%-%", {"1"}, "p", 0},
-        {"short row", Table({{"1", "p", "", "0", "0", "0", "0"}, {"2", "q", ""}, {"3", "r", "", "0", "0", "0", "0"}}),
-         {"1", "3"}, "p", 1},
-        {"duplicate key", Table({{"1", "first", "", "0", "0", "0", "0"}, {"1", "second", "", "0", "0", "0", "0"}}),
-         {"1"}, "first", 1},
-        {"extra fields are ignored", Table({{"1", "p", "", "0", "0", "0", "0", "extra", "more"}}), {"1"}, "p", 0},
+        {"short row",
+         Table({{"1", "p", "", "0", "0", "0", "0"}, {"2", "q", ""}, {"3", "r", "", "0", "0", "0", "0"}}),
+         {"1", "3"},
+         "p",
+         1},
+        {"duplicate key",
+         Table({{"1", "first", "", "0", "0", "0", "0"}, {"1", "second", "", "0", "0", "0", "0"}}),
+         {"1"},
+         "first",
+         1},
+        {"extra fields are ignored",
+         Table({{"1", "p", "", "0", "0", "0", "0", "extra", "more"}}),
+         {"1"},
+         "p",
+         0},
         {"bad number reads 0", Table({{"1", "p", "", "zero", "0", "0", "1.5"}}), {"1"}, "p", 0},
     };
     for (const Case& c : cases)
@@ -289,9 +309,8 @@ TEST_F(TablesFixture, StringTableFollowsTheLanguage)
         ConfigManager::SetSystemLanguage(c.language);
         ConfigManager::onLanguageConvert = nullptr;
         if (c.convertAway)
-            ConfigManager::onLanguageConvert = [](const std::string& name) {
-                return name == "chinese" ? std::string("english") : name;
-            };
+            ConfigManager::onLanguageConvert = [](const std::string& name)
+            { return name == "chinese" ? std::string("english") : name; };
         requested.clear();
         ConfigManager::Reset();
         ASSERT_FALSE(requested.empty());
@@ -305,10 +324,18 @@ TEST_F(TablesFixture, StringTableFollowsTheLanguage)
 TEST(ConfigManagerLanguage, LocaleNamesMapToLanguageNames)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"zh_TW.UTF-8", "chinesetraditional"}, {"zh_HK", "chinesetraditional"}, {"zh-Hant", "chinesetraditional"},
-        {"zh_CN.UTF-8", "chinesesimplified"},  {"zh_SG", "chinesesimplified"},   {"zh", "chinese"},
-        {"en_US.UTF-8", "english"},            {"en", "english"},                {"C", "english"},
-        {"POSIX", "english"},                  {"de_DE@euro", "german"},         {"xx_YY", "unknown"},
+        {"zh_TW.UTF-8", "chinesetraditional"},
+        {"zh_HK", "chinesetraditional"},
+        {"zh-Hant", "chinesetraditional"},
+        {"zh_CN.UTF-8", "chinesesimplified"},
+        {"zh_SG", "chinesesimplified"},
+        {"zh", "chinese"},
+        {"en_US.UTF-8", "english"},
+        {"en", "english"},
+        {"C", "english"},
+        {"POSIX", "english"},
+        {"de_DE@euro", "german"},
+        {"xx_YY", "unknown"},
     };
     for (const auto& [locale, name] : cases)
         EXPECT_EQ(ConfigManager::LanguageNameFromLocale(locale), name) << locale;
@@ -362,4 +389,13 @@ TEST_F(TablesFixture, MessageRowsListStringRowsAndSpinRowsSplitTheirValues)
     EXPECT_EQ(message->textList[1]->text, "Level {0}");
     EXPECT_EQ(message->textList[2], nullptr);
     EXPECT_EQ(SpinTemplate::Tem("1")->Values(), (std::vector<std::string>{"10", "20", "", "30"}));
+}
+
+TEST_F(TablesFixture, CodeLookupsFormatTextsAndShowAMissingKeyAsItself)
+{
+    EXPECT_EQ(StringTemplate::Format("@1004", 7), "Level 7");
+    LogCapture log;
+    EXPECT_EQ(StringTemplate::Text("@9999"), "@9999");
+    EXPECT_EQ(StringTemplate::Format("@9999", 1), "@9999");
+    EXPECT_EQ(log.errors.size(), 1u) << "a missing key is reported once";
 }

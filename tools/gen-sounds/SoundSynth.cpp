@@ -135,7 +135,10 @@ void Add(Buffer& buffer, const Noise& noise)
     }
 }
 
-Buffer Silence(double seconds) { return Buffer(static_cast<size_t>(seconds * kRate), 0.0f); }
+Buffer Silence(double seconds)
+{
+    return Buffer(static_cast<size_t>(seconds * kRate), 0.0f);
+}
 
 // Scales the clip so its loudest sample sits at `peak` of full scale.
 Buffer Finish(Buffer buffer, double peak)
@@ -150,8 +153,8 @@ Buffer Finish(Buffer buffer, double peak)
 }
 
 // Short high glints (coins, glass, sparkles).
-void AddGlints(Buffer& b, uint32_t seed, int count, double from, double to, double lowHz, double highHz, double amp,
-               double decayLo, double decayHi, const Partials& timbre)
+void AddGlints(Buffer& b, uint32_t seed, int count, double from, double to, double lowHz, double highHz,
+               double amp, double decayLo, double decayHi, const Partials& timbre)
 {
     Rng rng(seed);
     for (int i = 0; i < count; ++i)
@@ -229,7 +232,8 @@ Buffer GlassShatter(uint32_t seed, int glints, double lowHz, double highHz)
 Buffer BlockLoose(double f0, double f1, uint32_t seed)
 {
     Buffer b = Silence(0.22);
-    Add(b, Tone{0.0, 0.22, f0, f1, 0.1, 0.8, {{1.0, 1.0}, {2.0, 0.5}, {3.0, 0.3}, {4.2, 0.15}}, {0.004, 0.06}});
+    Add(b,
+        Tone{0.0, 0.22, f0, f1, 0.1, 0.8, {{1.0, 1.0}, {2.0, 0.5}, {3.0, 0.3}, {4.2, 0.15}}, {0.004, 0.06}});
     Add(b, Noise{0.0, 0.06, 0.4, {0.002, 0.02}, 100, 1500, 1500, seed});
     return Finish(b, 0.75);
 }
@@ -353,7 +357,8 @@ const std::vector<Recipe>& Recipes()
         {"tnt_explosion", "a TNT block explodes", [] { return TntExplosion(); }},
         {"skin_bought", "a skin is bought with diamonds", [] { return SkinBought(); }},
         {"glass_shatter_1", "a glass block shatters", [] { return GlassShatter(51, 28, 2400, 6500); }},
-        {"glass_shatter_2", "a glass block shatters (second variant)", [] { return GlassShatter(52, 24, 2000, 5500); }},
+        {"glass_shatter_2", "a glass block shatters (second variant)",
+         [] { return GlassShatter(52, 24, 2000, 5500); }},
         {"block_loose_1", "a block comes loose", [] { return BlockLoose(210, 150, 61); }},
         {"block_loose_2", "a block comes loose (second variant)", [] { return BlockLoose(250, 165, 62); }},
         {"block_destroyed", "a loose block is destroyed", [] { return BlockDestroyed(); }},
@@ -386,11 +391,13 @@ std::vector<int16_t> ToPcm16(const std::vector<float>& samples)
 std::string EncodeWav(const std::vector<int16_t>& pcm)
 {
     std::string out;
-    auto put32 = [&out](uint32_t v) {
+    auto put32 = [&out](uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
             out += static_cast<char>((v >> (8 * i)) & 0xFF);
     };
-    auto put16 = [&out](uint16_t v) {
+    auto put16 = [&out](uint16_t v)
+    {
         out += static_cast<char>(v & 0xFF);
         out += static_cast<char>(v >> 8);
     };

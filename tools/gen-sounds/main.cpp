@@ -22,8 +22,8 @@ int main(int argc, char** argv)
             std::cerr << "gen-sounds: cannot write " << path.string() << "\n";
             return 1;
         }
-        std::cout << path.string() << "  " << pcm.size() * 1000 / SoundSynth::kSampleRate << " ms  " << recipe.use
-                  << "\n";
+        std::cout << path.string() << "  " << pcm.size() * 1000 / SoundSynth::kSampleRate << " ms  "
+                  << recipe.use << "\n";
     }
     return 0;
 }

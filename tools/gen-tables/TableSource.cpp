@@ -86,7 +86,8 @@ std::optional<std::string> Convert(std::string_view source, std::string& error)
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (fields.size() != columns)
         {
-            error = where + std::to_string(fields.size()) + " fields, the header has " + std::to_string(columns);
+            error =
+                where + std::to_string(fields.size()) + " fields, the header has " + std::to_string(columns);
             return std::nullopt;
         }
         if (fields[0].empty())

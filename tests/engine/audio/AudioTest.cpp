@@ -32,9 +32,13 @@ struct LogCapture
     std::vector<std::string> lines;
     LogCapture()
     {
-        Log::SetSink([](LogLevel level, std::string_view message,
-                        void* user) { if (level >= LogLevel::Warning) static_cast<LogCapture*>(user)->lines.emplace_back(message); },
-                     this);
+        Log::SetSink(
+            [](LogLevel level, std::string_view message, void* user)
+            {
+                if (level >= LogLevel::Warning)
+                    static_cast<LogCapture*>(user)->lines.emplace_back(message);
+            },
+            this);
     }
     ~LogCapture() { Log::SetSink(nullptr, nullptr); }
 };
@@ -295,7 +299,8 @@ TEST(AudioDevice, DiskDriverRecordsAnAudibleClip)
     int peak = 0;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
     {
-        const int16_t s = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        const int16_t s =
+            static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
         peak = std::max(peak, std::abs(static_cast<int>(s)));
     }
     EXPECT_GT(peak, 5000) << "the recorded output holds the clip";
