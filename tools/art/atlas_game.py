@@ -41,8 +41,10 @@ def level_progress():
                                    ("LevelBoss_02", P["grey"], P["grey_dark"], P["grey_light"])):
         s = Svg(76, 76)
         # Horns, head, angry brows: a friendly little boss.
+        horn, horn_dark = ("#FFF3DC", "#E8C992") if eyes == "#FFFFFF" else (P["grey_light"], P["grey"])
         for side in (-1, 1):
-            s.poly([(38 + side * 14, 22), (38 + side * 30, 4), (38 + side * 26, 28)], mix(face, "#FFFFFF", 0.6), stroke=mix(face, "#FFFFFF", 0.6), sw=4)
+            s.path(f"M{38 + side * 6} 28 Q{38 + side * 30} 26 {38 + side * 32} 2 Q{38 + side * 26} 20 {38 + side * 22} 34 Z", horn_dark)
+            s.path(f"M{38 + side * 9} 27 Q{38 + side * 28} 24 {38 + side * 32} 2 Q{38 + side * 25} 16 {38 + side * 17} 27 Z", horn)
         s.circle(38, 44, 28, dark)
         s.circle(38, 41, 28, face)
         s.circle(38, 41, 28, None, 1, "#FFFFFF", 4)

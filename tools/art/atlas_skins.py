@@ -22,19 +22,24 @@ def sphere_icon(design, size=160):
 
     for region in design["regions"]:
         if region[0] == "curve":
+            # Split the line into its visible runs, each reaching one point past
+            # the rim, and draw each as a band so it never sticks out.
             _, line, width, colour = region
             runs, cur = [], []
-            for t, p in line:
+            for i, (t, p) in enumerate(line):
                 if skins.front_of(t, p):
-                    cur.append(proj(t, p))
+                    if not cur and i > 0:
+                        cur.append(line[i - 1])
+                    cur.append((t, p))
                 elif cur:
+                    cur.append((t, p))
                     runs.append(cur)
                     cur = []
             if cur:
                 runs.append(cur)
             for run in runs:
                 if len(run) > 1:
-                    s.path(poly_path(run, close=False), None, 1, colour, r * math.radians(width) * 1.2)
+                    s.poly([proj(t, p) for t, p in skins.ribbon_outline(run, width)], colour)
             continue
         if region[0] == "decal":
             if skins.front_of(region[1], region[2]):

@@ -45,7 +45,7 @@ BALLS = [
     {"name": "Beach", "base": "#FFFFFF", "regions": [
         ("wedge", -90, -30, P["block_red"]), ("wedge", 30, 90, P["block_blue"]), ("wedge", 150, 210, P["block_yellow"]),
         ("wedge", -210, -150, P["block_yellow"]), ("wedge", 90, 150, P["block_green"]), ("wedge", -150, -90, P["block_purple"]),
-        ("band", 74, 90, "#FFFFFF"), ("band", -90, -74, "#FFFFFF")]},
+        ("band", 66, 90, "#FFFFFF"), ("band", -90, -70, "#FFFFFF")]},
     {"name": "Smiley", "base": P["block_yellow"], "regions": [
         ("decal", -17, 22, 8, "circle", INK, 0.7, 0), ("decal", 17, 22, 8, "circle", INK, 0.7, 0),
         ("decal", -19, 25, 2.6, "circle", "#FFFFFF"), ("decal", 15, 25, 2.6, "circle", "#FFFFFF"),
@@ -154,6 +154,10 @@ def region_strips(region, step=6, pad=0.4):
     out = []
     if kind == "band":
         _, p1, p2, _ = region
+        if p2 >= 90 or p1 <= -90:
+            # A polar cap is one piece: the ring at its open edge.
+            edge = p1 if p2 >= 90 else p2
+            return [[(t, edge) for t in range(-180, 180, 4)]]
         lats = [p1 + (p2 - p1) * i / 6 for i in range(7)]
         for t in range(-180, 180, step):
             a, b = t - pad, t + step + pad
@@ -166,6 +170,23 @@ def region_strips(region, step=6, pad=0.4):
             a, b = max(-90, p - pad), min(90, p + step + pad)
             out.append([(t, a) for t in lons] + [(t, b) for t in reversed(lons)])
     return out
+
+
+def ribbon_outline(line, width):
+    """A line on the sphere widened into a band of the given angular width."""
+    vs = [to_vec(t, p) for t, p in line]
+    left, right = [], []
+    h = math.radians(width / 2)
+    for i, v in enumerate(vs):
+        a = vs[max(0, i - 1)]
+        b = vs[min(len(vs) - 1, i + 1)]
+        tan = tuple(b[k] - a[k] for k in range(3))
+        perp = (v[1] * tan[2] - v[2] * tan[1], v[2] * tan[0] - v[0] * tan[2], v[0] * tan[1] - v[1] * tan[0])
+        n = math.sqrt(sum(c * c for c in perp)) or 1.0
+        perp = tuple(c / n for c in perp)
+        left.append(to_angles(tuple(v[k] * math.cos(h) + perp[k] * math.sin(h) for k in range(3))))
+        right.append(to_angles(tuple(v[k] * math.cos(h) - perp[k] * math.sin(h) for k in range(3))))
+    return left + right[::-1]
 
 
 def region_colour(region):
