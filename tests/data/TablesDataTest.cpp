@@ -311,3 +311,43 @@ TEST(PackagedTables, MessageGroupsNameStringKeys)
             EXPECT_NE(text, nullptr) << row->key;
     }
 }
+
+TEST(PackagedTables, EverySkinHasItsIconAndTextures)
+{
+    LoadTables("english");
+    auto sprites = [](const char* atlas)
+    {
+        std::set<std::string> names;
+        auto json = engine::Resources::LoadJson(std::string("UI/") + atlas + ".atlas");
+        if (json && json->contains("sprites"))
+            for (const auto& [name, sprite] : (*json)["sprites"].items())
+                names.insert(name);
+        return names;
+    };
+    const std::set<std::string> ballIcons = sprites("ballSkin");
+    const std::set<std::string> deskIcons = sprites("deskSkin");
+    if (ballIcons.empty() || deskIcons.empty())
+        GTEST_SKIP() << "skin atlases not packaged yet";
+    // Skin i (from 0) uses the textures numbered i + 1 with two digits.
+    auto numbered = [](const char* prefix, size_t index)
+    {
+        std::string n = std::to_string(index + 1);
+        return std::string(prefix) + (n.size() < 2 ? "0" + n : n);
+    };
+    auto hasTexture = [](const std::string& name) {
+        return engine::Resources::Resolve("Entities/Textures/" + name, {".svg", ".png"}).has_value();
+    };
+    const auto& balls = SkinStoreTemplate::Tem("ball")->BallsList;
+    for (size_t i = 0; i < balls.size(); ++i)
+    {
+        EXPECT_TRUE(ballIcons.count(balls[i]->pic)) << "ballSkin sprite " << balls[i]->pic;
+        EXPECT_TRUE(hasTexture(numbered("Ball_", i))) << numbered("Ball_", i);
+    }
+    const auto& desks = SkinStoreTemplate::Tem("desk")->DesksList;
+    for (size_t i = 0; i < desks.size(); ++i)
+    {
+        EXPECT_TRUE(deskIcons.count(desks[i]->pic)) << "deskSkin sprite " << desks[i]->pic;
+        EXPECT_TRUE(hasTexture(numbered("DeskSkin_", i))) << numbered("DeskSkin_", i);
+        EXPECT_TRUE(hasTexture(numbered("DeskTop_", i))) << numbered("DeskTop_", i);
+    }
+}
