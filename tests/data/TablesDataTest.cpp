@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Resources.h"
 #include "framework/BallTemplate.h"
@@ -349,5 +352,42 @@ TEST(PackagedTables, EverySkinHasItsIconAndTextures)
         EXPECT_TRUE(deskIcons.count(desks[i]->pic)) << "deskSkin sprite " << desks[i]->pic;
         EXPECT_TRUE(hasTexture(numbered("DeskSkin_", i))) << numbered("DeskSkin_", i);
         EXPECT_TRUE(hasTexture(numbered("DeskTop_", i))) << numbered("DeskTop_", i);
+    }
+}
+
+TEST(PackagedTables, EveryLocalisedNodeOfATemplateHasAText)
+{
+    // Template nodes named "@..." are filled from the string table when a
+    // screen is created, so each name needs a row in both tables.
+    std::set<std::string> nodeNames;
+    std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& value)
+    {
+        if (value.is_object())
+        {
+            auto name = value.find("name");
+            if (name != value.end() && name->is_string() && name->get<std::string>().rfind("@", 0) == 0)
+                nodeNames.insert(name->get<std::string>());
+            for (const auto& [key, child] : value.items())
+                collect(child);
+        }
+        else if (value.is_array())
+            for (const auto& child : value)
+                collect(child);
+    };
+    for (const auto& entry : fs::recursive_directory_iterator(DataRoot()))
+    {
+        const std::string file = entry.path().string();
+        if (entry.path().extension() != ".json" || engine::EndsWith(file, ".atlas.json") ||
+            file.find("/Levels/") != std::string::npos)
+            continue;
+        auto json = nlohmann::json::parse(ReadFile(entry.path()), nullptr, false);
+        if (!json.is_discarded())
+            collect(json);
+    }
+    for (const char* language : {"english", "chinese"})
+    {
+        LoadTables(language);
+        for (const std::string& name : nodeNames)
+            EXPECT_NE(StringTemplate::Tem(name), nullptr) << language << ": template node " << name;
     }
 }
