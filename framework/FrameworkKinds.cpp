@@ -1,0 +1,20 @@
+#include "framework/FrameworkKinds.h"
+
+#include "engine/core/Template.h"
+#include "framework/CustomButton.h"
+#include "framework/CustomToggle.h"
+#include "framework/ScreenAdapter.h"
+#include "framework/ScrollRectSwapperGrid.h"
+
+void RegisterFrameworkKinds()
+{
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<CustomButton>("CustomButton");
+    ComponentRegistry::Register<UGUIEvent>("UGUIEvent");
+    ComponentRegistry::Register<CustomToggle>("CustomToggle");
+    ComponentRegistry::Register<UserParams>("UserParams");
+    ComponentRegistry::Register<ScrollRectSwapperGrid>("ScrollRectSwapperGrid");
+    ComponentRegistry::Register<ScrollRectDrag>("ScrollRectDrag");
+    ComponentRegistry::Register<ScreenAdapter>("ScreenAdapter");
+    // CanvasScalerAdjust registers with the camera-backed build.
+}

@@ -1,0 +1,79 @@
+#include "framework/PopupPanel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TweenManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/TweenShortcuts.h"
+
+using namespace engine;
+
+CanvasGroup* PopupPanel::PanelCanvasGroup()
+{
+    CanvasGroup* g = GetComponent<CanvasGroup>();
+    if (!g)
+        g = AddComponent<CanvasGroup>();
+    return g;
+}
+
+void PopupPanel::Show()
+{
+    mIsPanelShow = true;
+    FadeIn(nullptr, 1.0f);
+}
+
+void PopupPanel::Hide()
+{
+    if (mHiding)
+        return;
+    mIsPanelShow = false;
+    FadeOut([] {});
+}
+
+bool PopupPanel::doPanelClickedAction(bool needSwitch)
+{
+    if (needSwitch && mIsPanelShow)
+        Hide();
+    else if (!mIsPanelShow)
+        Show();
+    return mIsPanelShow;
+}
+
+bool PopupPanel::BeginLeave()
+{
+    if (mLeft || mHiding)
+        return false;
+    mLeft = true;
+    return true;
+}
+
+void PopupPanel::FadeIn(TweenCallback /*callback*/, float scale)
+{
+    PopPanelShowCount::AddCount();
+    CanvasGroup* g = PanelCanvasGroup();
+    g->alpha = 0;
+    GetTransform()->SetLocalScale(Vec3::One() * scale);
+    tweens::Fade(g, 1.0f, 0.3f).SetEase(Ease::Linear).SetUpdate(true);
+}
+
+void PopupPanel::FadeOut(TweenCallback callback)
+{
+    mHiding = true;
+    CanvasGroup* g = PanelCanvasGroup();
+    // No input while leaving: neither this popup's buttons nor a press that
+    // would land on it.
+    g->interactable = false;
+    g->blocksRaycasts = false;
+    tweens::Fade(g, 0.0f, 0.3f).SetEase(Ease::Linear).SetUpdate(true);
+    Handle<PopupPanel> self = this;
+    tweens::LocalMove(GetTransform(), {0, -128, 0}, 0.3f)
+        .SetEase(Ease::InBack)
+        .SetUpdate(true)
+        .OnComplete([self, callback] {
+            if (callback)
+                callback();
+            PopPanelShowCount::SubCount();
+            if (PopupPanel* p = self.Get())
+                Destroy(p->GetGameObject());
+        });
+}
