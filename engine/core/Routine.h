@@ -15,6 +15,7 @@
 // first co_await. An exception thrown by a routine ends that routine only
 // and is logged.
 
+#include <concepts>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -212,6 +213,17 @@ struct NextFrame
 inline WaitUntil WaitFor(Completion completion)
 {
     return WaitUntil([c = std::move(completion)] { return c.IsDone(); });
+}
+
+// Any operation handle that answers IsDone() (a scene load, a web request),
+// held by value while the routine waits.
+template <typename Operation>
+    requires requires(const Operation& op) {
+        { op.IsDone() } -> std::convertible_to<bool>;
+    }
+WaitUntil WaitFor(Operation operation)
+{
+    return WaitUntil([op = std::move(operation)] { return static_cast<bool>(op.IsDone()); });
 }
 
 } // namespace engine

@@ -249,6 +249,7 @@ struct TweenManager::Impl
     std::vector<uint32_t> graveyard; // killed, freed once no update is running
     std::unordered_multimap<const void*, uint32_t> byPointer;
     bool updating = false;
+    int busy = 0;            // user callbacks may be running: no core is recycled
     bool listsDirty = false; // an entry of active or pending died or was nested
     int liveTopLevel = 0;
 
@@ -315,7 +316,9 @@ struct TweenManager::Impl
         if (runOnKill && c.onKill)
         {
             Tween::Callback fn = c.onKill;
+            ++busy;
             Guard("OnKill", [&] { fn(); });
+            --busy;
         }
     }
 
@@ -323,7 +326,7 @@ struct TweenManager::Impl
     // never while a tween is being advanced.
     void Purge()
     {
-        if (!listsDirty && graveyard.empty())
+        if (busy > 0 || (!listsDirty && graveyard.empty()))
             return;
         listsDirty = false;
         auto dead = [&](uint32_t slot) {
@@ -360,6 +363,13 @@ struct TweenManager::Impl
         }
         graveyard.clear();
     }
+
+    struct BusyScope
+    {
+        Impl& impl;
+        explicit BusyScope(Impl& i) : impl(i) { ++impl.busy; }
+        ~BusyScope() { --impl.busy; }
+    };
 
     template <typename F> static bool Guard(const char* what, F&& f)
     {
@@ -655,6 +665,7 @@ struct TweenManager::Impl
     // One frame of a top-level tween.
     void Advance(uint32_t slot, TweenCore& c, float dt)
     {
+        BusyScope scope(*this);
         c.inAdvance = true;
         bool ok = Guard("update", [&] {
             if (c.duration <= 0)
@@ -703,6 +714,7 @@ struct TweenManager::Impl
             c.completeRequested = true;
             return;
         }
+        BusyScope scope(*this);
         c.completeRequested = false;
         c.inAdvance = true;
         bool ok = Guard("completion", [&] {
@@ -778,8 +790,8 @@ TweenManager::~TweenManager() = default;
 void TweenManager::Update(float scaledDt, float unscaledDt)
 {
     Impl& m = *mImpl;
-    if (m.updating)
-        return;
+    if (m.updating || m.busy > 0)
+        return; // called from inside a tween callback
     m.updating = true;
     m.Purge();
     m.MergePending();
@@ -900,7 +912,7 @@ void TweenManager::Clear()
     }
     m.liveTopLevel = 0;
     m.listsDirty = true;
-    if (!m.updating)
+    if (!m.updating && m.busy == 0)
     {
         m.active.clear();
         m.pending.clear();

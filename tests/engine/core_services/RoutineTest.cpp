@@ -78,6 +78,25 @@ TEST_F(RoutineTest, WaitsForACompletionAndAPredicate)
     EXPECT_EQ(stage, 2);
 }
 
+TEST_F(RoutineTest, WaitsForAnyOperationWithIsDone)
+{
+    struct SceneLoad
+    {
+        std::shared_ptr<bool> done = std::make_shared<bool>(false);
+        bool IsDone() const { return *done; }
+    } load;
+    bool resumed = false;
+    Routines::Instance().Start([&, load]() -> Routine {
+        co_await WaitFor(load);
+        resumed = true;
+    });
+    Frame(0);
+    EXPECT_FALSE(resumed);
+    *load.done = true;
+    Frame(0);
+    EXPECT_TRUE(resumed);
+}
+
 TEST_F(RoutineTest, CapturesSurviveTheStartCall)
 {
     std::string result;

@@ -360,3 +360,17 @@ TEST_F(TweenTest, CompleteOrKillFromInsideItsOwnCallback)
         EXPECT_FALSE(t.IsActive()) << c.name;
     }
 }
+
+TEST_F(TweenTest, ClearingFromACallbackOutsideTheUpdateIsSafe)
+{
+    // Complete() runs callbacks outside the manager's update; a callback that
+    // clears every tween must not pull the running tween from under it.
+    Sequence s = Sequence::Create();
+    s.Append(FloatTween(1, 1)).AppendCallback([] { TweenManager::Instance().Clear(); }).Append(FloatTween(2, 1));
+    s.OnComplete([&] { log.push_back("complete"); });
+    s.Complete();
+    EXPECT_TRUE(log.empty()); // cleared before its end
+    EXPECT_EQ(TweenManager::Instance().ActiveCount(), 0);
+    Step(1.0f);
+    EXPECT_FLOAT_EQ(value, 1.0f);
+}
