@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/render/ScaledCopyCache.h"
+
 namespace engine
 {
 
@@ -55,6 +57,70 @@ std::optional<PixelRect> DrawList::CurrentClip() const
     return mClipStack.back();
 }
 
+bool DrawList::AsUprightQuad(std::span<const Vertex> vertices, std::span<const int> six, bool textured,
+                             Vertex (&out)[4])
+{
+    // Two triangles sharing exactly one pair of indices, which must be a diagonal.
+    int a[3] = {six[0], six[1], six[2]}, b[3] = {six[3], six[4], six[5]};
+    int shared[2], sharedCount = 0, onlyA = -1, onlyB = -1;
+    for (int x : a)
+    {
+        bool inB = x == b[0] || x == b[1] || x == b[2];
+        if (inB)
+        {
+            if (sharedCount == 2)
+                return false;
+            shared[sharedCount++] = x;
+        }
+        else
+            onlyA = x;
+    }
+    if (sharedCount != 2 || shared[0] == shared[1])
+        return false;
+    for (int x : b)
+        if (x != shared[0] && x != shared[1])
+            onlyB = x;
+    if (onlyA < 0 || onlyB < 0 || onlyA == onlyB)
+        return false;
+    const Vertex& p = vertices[shared[0]];
+    const Vertex& q = vertices[shared[1]];
+    const Vertex& r = vertices[onlyA];
+    const Vertex& s = vertices[onlyB];
+    if (!(p.color == q.color && p.color == r.color && p.color == s.color))
+        return false;
+    // p and q opposite corners; r and s the other two.
+    float x0 = std::min(p.position.x, q.position.x), x1 = std::max(p.position.x, q.position.x);
+    float y0 = std::min(p.position.y, q.position.y), y1 = std::max(p.position.y, q.position.y);
+    if (!(x0 < x1 && y0 < y1))
+        return false;
+    const Vertex* corner[4] = {nullptr, nullptr, nullptr, nullptr}; // TL, TR, BR, BL
+    for (const Vertex* v : {&p, &q, &r, &s})
+    {
+        bool left = v->position.x == x0, right = v->position.x == x1;
+        bool top = v->position.y == y0, bottom = v->position.y == y1;
+        if (!(left || right) || !(top || bottom))
+            return false;
+        int slot = top ? (left ? 0 : 1) : (left ? 3 : 2);
+        if (corner[slot])
+            return false;
+        corner[slot] = v;
+    }
+    // Texture coordinates must be upright too (no mirroring, no rotation).
+    const Vertex &tl = *corner[0], &tr = *corner[1], &br = *corner[2], &bl = *corner[3];
+    if (textured)
+    {
+        if (!(tl.uv.y == tr.uv.y && bl.uv.y == br.uv.y && tl.uv.x == bl.uv.x && tr.uv.x == br.uv.x))
+            return false;
+        if (!(tl.uv.x < tr.uv.x && tl.uv.y < bl.uv.y))
+            return false;
+    }
+    out[0] = tl;
+    out[1] = tr;
+    out[2] = br;
+    out[3] = bl;
+    return true;
+}
+
 void DrawList::AddTriangles(const TexturePtr& texture, BlendMode blend, std::span<const Vertex> vertices,
                             std::span<const int> indices)
 {
@@ -73,18 +139,44 @@ void DrawList::AddTriangles(const TexturePtr& texture, BlendMode blend, std::spa
         cmd.firstIndex = uint32_t(mIndices.size());
         mCommands.push_back(std::move(cmd));
     }
-    int base = int(mVertices.size());
-    mVertices.insert(mVertices.end(), vertices.begin(), vertices.end());
+    // SDL's software renderer takes two consecutive triangles that share two
+    // indices for a rectangle and blits it, and checks that only loosely.
+    // So every real upright rectangle is handed over in the one layout it
+    // recognises (fast and exact), and every other triangle gets vertices of
+    // its own, so that no neighbours share indices and nothing is taken for
+    // a rectangle that is not one.
     size_t whole = indices.size() - indices.size() % 3;
-    for (size_t i = 0; i < whole; ++i)
+    int n = int(vertices.size());
+    auto valid = [&](size_t t) {
+        for (size_t k = 0; k < 3; ++k)
+            if (indices[t + k] < 0 || indices[t + k] >= n)
+                return false;
+        return true;
+    };
+    uint32_t added = 0;
+    for (size_t t = 0; t < whole; t += 3)
     {
-        int idx = indices[i];
-        // An index outside the given vertices would read another draw's data.
-        if (idx < 0 || idx >= int(vertices.size()))
-            idx = 0;
-        mIndices.push_back(base + idx);
+        if (!valid(t))
+            continue;
+        Vertex quad[4];
+        if (t + 3 < whole && valid(t + 3) && AsUprightQuad(vertices, indices.subspan(t, 6), texture != nullptr, quad))
+        {
+            int base = int(mVertices.size());
+            mVertices.insert(mVertices.end(), quad, quad + 4);
+            for (int k : {0, 1, 2, 0, 2, 3})
+                mIndices.push_back(base + k);
+            added += 6;
+            t += 3;
+            continue;
+        }
+        for (size_t k = 0; k < 3; ++k)
+        {
+            mIndices.push_back(int(mVertices.size()));
+            mVertices.push_back(vertices[indices[t + k]]);
+        }
+        added += 3;
     }
-    mCommands.back().indexCount += uint32_t(whole);
+    mCommands.back().indexCount += added;
 }
 
 void DrawList::AddQuad(const TexturePtr& texture, BlendMode blend, const Vertex (&corners)[4])
@@ -105,12 +197,22 @@ static SDL_BlendMode ToSdl(BlendMode b)
     return SDL_BLENDMODE_BLEND;
 }
 
-void DrawList::Flush(SDL_Renderer* renderer) const
+void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies) const
 {
     if (!renderer || mCommands.empty())
         return;
     const auto* verts = reinterpret_cast<const SDL_Vertex*>(mVertices.data());
     std::optional<PixelRect> applied;
+    auto applyClip = [&](const std::optional<PixelRect>& clip) {
+        if (clip)
+        {
+            SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
+            SDL_RenderSetClipRect(renderer, &r);
+        }
+        else
+            SDL_RenderSetClipRect(renderer, nullptr);
+        applied = clip;
+    };
     bool first = true;
     for (const auto& cmd : mCommands)
     {
@@ -118,24 +220,68 @@ void DrawList::Flush(SDL_Renderer* renderer) const
             continue;
         if (first || cmd.clip != applied)
         {
-            if (cmd.clip)
-            {
-                SDL_Rect r{cmd.clip->x, cmd.clip->y, cmd.clip->w, cmd.clip->h};
-                SDL_RenderSetClipRect(renderer, &r);
-            }
-            else
-                SDL_RenderSetClipRect(renderer, nullptr);
-            applied = cmd.clip;
+            applyClip(cmd.clip);
             first = false;
         }
         SDL_Texture* tex = cmd.texture ? cmd.texture->Handle() : nullptr;
-        if (tex)
-            SDL_SetTextureBlendMode(tex, ToSdl(cmd.blend));
-        else
-            SDL_SetRenderDrawBlendMode(renderer, ToSdl(cmd.blend));
+        SDL_BlendMode blend = ToSdl(cmd.blend);
         // Untextured geometry takes its blend mode from the renderer's draw blend mode.
-        SDL_RenderGeometry(renderer, tex, verts, int(mVertices.size()), mIndices.data() + cmd.firstIndex,
-                           int(cmd.indexCount));
+        if (tex)
+            SDL_SetTextureBlendMode(tex, blend);
+        else
+            SDL_SetRenderDrawBlendMode(renderer, blend);
+        const int* idx = mIndices.data() + cmd.firstIndex;
+        uint32_t runStart = 0;
+        auto flushRun = [&](uint32_t end) {
+            if (end > runStart)
+                SDL_RenderGeometry(renderer, tex, verts, int(mVertices.size()), idx + runStart, int(end - runStart));
+        };
+        if (copies && tex)
+        {
+            float tw = float(cmd.texture->Width()), th = float(cmd.texture->Height());
+            for (uint32_t i = 0; i + 6 <= cmd.indexCount;)
+            {
+                int b = idx[i];
+                // Rectangles are stored as b, b+1, b+2, b, b+2, b+3 (corners TL, TR, BR, BL);
+                // lone triangles never repeat an index.
+                bool quad = idx[i + 1] == b + 1 && idx[i + 2] == b + 2 && idx[i + 3] == b && idx[i + 4] == b + 2 &&
+                            idx[i + 5] == b + 3;
+                if (!quad)
+                {
+                    i += 3;
+                    continue;
+                }
+                const Vertex& tl = mVertices[b];
+                const Vertex& br = mVertices[b + 2];
+                int sx = int(std::lround(tl.uv.x * tw)), sy = int(std::lround(tl.uv.y * th));
+                int sw = int(std::lround(br.uv.x * tw)) - sx, sh = int(std::lround(br.uv.y * th)) - sy;
+                SDL_FRect dst{tl.position.x, tl.position.y, br.position.x - tl.position.x,
+                              br.position.y - tl.position.y};
+                int dw = int(std::lround(dst.w)), dh = int(std::lround(dst.h));
+                if ((dw == sw && dh == sh) || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
+                {
+                    i += 6; // drawn as it is by SDL's own rectangle path
+                    continue;
+                }
+                bool created = false;
+                SDL_Texture* copy = copies->Get(cmd.texture, sx, sy, sw, sh, dw, dh, created);
+                if (!copy)
+                {
+                    i += 6;
+                    continue;
+                }
+                flushRun(i);
+                if (created)
+                    applyClip(cmd.clip);
+                SDL_SetTextureBlendMode(copy, blend);
+                SDL_SetTextureColorMod(copy, tl.color.r, tl.color.g, tl.color.b);
+                SDL_SetTextureAlphaMod(copy, tl.color.a);
+                SDL_RenderCopyF(renderer, copy, nullptr, &dst);
+                i += 6;
+                runStart = i;
+            }
+        }
+        flushRun(cmd.indexCount);
     }
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);

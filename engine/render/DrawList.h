@@ -17,6 +17,8 @@ struct SDL_Renderer;
 namespace engine
 {
 
+class ScaledCopyCache;
+
 struct Rgba8
 {
     uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -84,9 +86,14 @@ public:
     size_t TriangleCount() const { return mIndices.size() / 3; }
 
     // Renders every command in order; restores the renderer's clip afterwards.
-    void Flush(SDL_Renderer* renderer) const;
+    // With a copy cache (software renderer only), scaled textured rectangles
+    // are drawn from pre-scaled copies.
+    void Flush(SDL_Renderer* renderer, ScaledCopyCache* copies = nullptr) const;
 
 private:
+    static bool AsUprightQuad(std::span<const Vertex> vertices, std::span<const int> six, bool textured,
+                              Vertex (&out)[4]);
+
     std::vector<Vertex> mVertices;
     std::vector<int> mIndices;
     std::vector<DrawCommand> mCommands;

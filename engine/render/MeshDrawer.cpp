@@ -44,7 +44,14 @@ MeshDrawStats MeshDrawer::Draw(DrawList& list, const CameraView& camera, std::sp
                 mIdx.push_back(int(mOut.size()));
                 mOut.push_back(v);
             }
-        list.AddTriangles(item.material->MainTexture(), item.material->blend, mOut, mIdx);
+        TexturePtr texture = item.material->MainTexture();
+        BlendMode blend = item.material->blend;
+        // Opaque untextured triangles blend to the same pixels as a plain
+        // write, which the software renderer does about twice as fast.
+        if (blend == BlendMode::Alpha && !texture &&
+            std::all_of(mOut.begin(), mOut.end(), [](const Vertex& v) { return v.color.a == 255; }))
+            blend = BlendMode::None;
+        list.AddTriangles(texture, blend, mOut, mIdx);
         stats.trianglesDrawn += mTris.size();
         ++stats.meshesDrawn;
     }

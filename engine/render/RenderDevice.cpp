@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/ScaledCopyCache.h"
 
 namespace engine
 {
@@ -43,6 +45,8 @@ LogicalSize FitWindowToDisplay(LogicalSize logical, int displayWidth, int displa
     double scale = std::min({1.0, double(displayWidth) / logical.width, double(displayHeight) / logical.height});
     return {std::max(1, int(std::floor(logical.width * scale))), std::max(1, int(std::floor(logical.height * scale)))};
 }
+
+RenderDevice::RenderDevice() = default;
 
 RenderDevice::~RenderDevice() { Close(); }
 
@@ -134,6 +138,9 @@ bool RenderDevice::Open(const RenderDeviceOptions& options)
     }
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     mRendererLife = std::make_unique<Lifetime>();
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(mRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        mCopies = std::make_unique<ScaledCopyCache>(mRenderer);
     return true;
 }
 
@@ -141,6 +148,7 @@ void RenderDevice::Close()
 {
     // Textures made on this renderer see the watch expire and skip their own destroy.
     mRendererLife.reset();
+    mCopies.reset();
     if (mTarget)
         SDL_DestroyTexture(mTarget);
     mTarget = nullptr;
@@ -165,6 +173,9 @@ void RenderDevice::BeginFrame(const Color& clear)
     if (mTarget)
         SDL_SetRenderTarget(mRenderer, mTarget);
     SDL_RenderSetClipRect(mRenderer, nullptr);
+    ++mFrame;
+    if (mCopies)
+        mCopies->NextFrame();
     Clear(clear);
 }
 
@@ -189,6 +200,11 @@ void RenderDevice::EndFrame()
         SDL_RenderCopy(mRenderer, mTarget, nullptr, nullptr);
     }
     SDL_RenderPresent(mRenderer);
+}
+
+void RenderDevice::Submit(const DrawList& list)
+{
+    list.Flush(mRenderer, mCopies.get());
 }
 
 std::vector<uint8_t> RenderDevice::ReadPixels() const

@@ -25,6 +25,9 @@ struct SDL_Texture;
 namespace engine
 {
 
+class DrawList;
+class ScaledCopyCache;
+
 // Portrait window shapes; the logical width is always 768.
 enum class AspectPreset
 {
@@ -60,7 +63,7 @@ struct RenderDeviceOptions
 class RenderDevice
 {
 public:
-    RenderDevice() = default;
+    RenderDevice();
     ~RenderDevice();
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
@@ -85,6 +88,9 @@ public:
     void Clear(const Color& clear);
     // Shows the frame (windowed: scales the logical target into the window).
     void EndFrame();
+    // Draws a list on this device (with the software renderer's copy cache).
+    void Submit(const DrawList& list);
+    uint64_t FrameCount() const { return mFrame; }
 
     // The current frame as tightly packed RGBA8 rows, top row first. Call it
     // before EndFrame: the back buffer is undefined after present.
@@ -103,6 +109,8 @@ private:
     SDL_Surface* mSurface = nullptr; // headless frame buffer
     SDL_Texture* mTarget = nullptr;  // windowed logical frame
     std::unique_ptr<Lifetime> mRendererLife;
+    std::unique_ptr<ScaledCopyCache> mCopies;
+    uint64_t mFrame = 0;
 };
 
 // Writes RGBA8 pixels (top row first) as a PNG.

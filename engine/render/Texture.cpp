@@ -90,13 +90,20 @@ TexturePtr CreateTextureFromSurface(const RenderDevice& device, SDL_Surface* sur
 {
     if (!device.IsOpen() || !surface)
         return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(device.Renderer(), surface);
+    // The frame is ARGB8888; textures in the same layout blit without conversion.
+    SDL_Surface* converted = nullptr;
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+        converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(device.Renderer(), converted ? converted : surface);
+    if (converted)
+        SDL_FreeSurface(converted);
     if (!t)
     {
         Log::Error("Cannot create a texture: {0}", SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return std::make_shared<Texture>(t, surface->w, surface->h, false, device.RendererWatch());
 }
 
@@ -112,6 +119,7 @@ TexturePtr CreateStreamingTexture(const RenderDevice& device, int width, int hei
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return std::make_shared<Texture>(t, width, height, true, device.RendererWatch());
 }
 

@@ -105,7 +105,7 @@ TEST_F(DemoScene, HeadlessFrameWithEveryPrimitive)
     text.Draw(list, "Break every block on the desk before your balls run out. 打破桌上所有的方块！", body,
               {0, 0, 548, 150}, Affine2D::Translate({110, float(H) - 230}));
 
-    list.Flush(device.Renderer());
+    device.Submit(list);
     std::string path = std::string(BREKKA_BINARY_ROOT) + "/render-demo.png";
     ASSERT_TRUE(device.SavePng(path));
     auto px = device.ReadPixels();

@@ -238,9 +238,10 @@ TEST(DrawList, OutOfRangeIndicesNeverReachOtherVertices)
 {
     DrawList list;
     Vertex v[3] = {{{0, 0}, {}, {}}, {{1, 0}, {}, {}}, {{0, 1}, {}, {}}};
-    int idx[] = {0, 1, 7, 2, 1};
+    int idx[] = {0, 1, 2, 0, 1, 7, 2, 1};
     list.AddTriangles(nullptr, BlendMode::Alpha, v, idx);
-    ASSERT_EQ(list.Indices().size(), 3u); // the incomplete triangle is dropped
+    // The triangle naming a missing vertex and the incomplete one are dropped.
+    ASSERT_EQ(list.Indices().size(), 3u);
     for (int i : list.Indices())
         EXPECT_LT(i, 3);
 }

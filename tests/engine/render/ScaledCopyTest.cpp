@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "RenderTestUtil.h"
+#include "engine/render/Geometry.h"
+#include "engine/render/ScaledCopyCache.h"
+#include "engine/render/SpriteAtlas.h"
+
+using namespace engine;
+
+class ScaledCopy : public rendertest::HeadlessTest
+{
+};
+
+// Scaled sprites drawn through the software renderer's copy cache look like
+// the same sprites drawn as plain geometry.
+TEST_F(ScaledCopy, CachedCopiesMatchDirectDrawing)
+{
+    OpenDevice(200, 200);
+    auto atlas = SpriteAtlas::Load(device, rendertest::FixtureRoot(), "tiny");
+    ASSERT_TRUE(atlas);
+    const Sprite* panel = atlas->GetSprite("panel");
+    ASSERT_TRUE(panel);
+    auto frame = [&](bool cached) {
+        device.BeginFrame(Color(0.5f, 0.5f, 0.5f));
+        DrawList list;
+        Geometry g;
+        BuildSimple(g, *panel, {10, 10, 96, 64}, Color(1, 1, 1, 0.8f));
+        BuildSliced(g, *panel, {110, 20, 80, 150}, Color::White());
+        AddGeometry(list, panel->texture, BlendMode::Alpha, g, Affine2D::YUpToScreen({0, 200}));
+        if (cached)
+            device.Submit(list);
+        else
+            list.Flush(device.Renderer());
+        return device.ReadPixels();
+    };
+    auto direct = frame(false);
+    auto viaCache = frame(true);
+    ASSERT_EQ(direct.size(), viaCache.size());
+    int far = 0;
+    for (size_t i = 0; i < direct.size(); ++i)
+        if (std::abs(int(direct[i]) - int(viaCache[i])) > 24)
+            ++far;
+    // Only edge pixels where nearest and linear scaling disagree.
+    EXPECT_LT(far, int(direct.size() / 50));
+    // The centre of the stretched panel is its green middle.
+    auto c = rendertest::PixelAt(viaCache, 200, 150, 95);
+    EXPECT_GT(c.g, 200);
+    EXPECT_LT(c.b, 60);
+}
+
+TEST_F(ScaledCopy, CopiesAreReusedAndDroppedWithTheirSource)
+{
+    OpenDevice(16, 16);
+    std::vector<uint8_t> px(8 * 8 * 4, 255);
+    auto tex = CreateTextureFromPixels(device, px.data(), 8, 8);
+    ASSERT_TRUE(tex);
+    ScaledCopyCache cache(device.Renderer());
+    bool created = false;
+    SDL_Texture* a = cache.Get(tex, 0, 0, 8, 8, 20, 10, created);
+    EXPECT_TRUE(a && created);
+    EXPECT_EQ(cache.Get(tex, 0, 0, 8, 8, 20, 10, created), a);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(cache.Bytes(), size_t(20 * 10 * 4));
+    cache.NextFrame(2);
+    cache.NextFrame(2);
+    EXPECT_EQ(cache.Count(), 1u);
+    cache.NextFrame(2); // unused for three frames
+    EXPECT_EQ(cache.Count(), 0u);
+
+    cache.Get(tex, 0, 0, 4, 4, 9, 9, created);
+    tex.reset();
+    cache.NextFrame();
+    EXPECT_EQ(cache.Count(), 0u);
+    EXPECT_EQ(cache.Bytes(), 0u);
+
+    ScaledCopyCache tiny(device.Renderer(), 1000);
+    auto t2 = CreateTextureFromPixels(device, px.data(), 8, 8);
+    tiny.Get(t2, 0, 0, 8, 8, 10, 10, created); // 400 bytes
+    tiny.NextFrame();
+    tiny.Get(t2, 0, 0, 8, 8, 14, 14, created); // 784 more bytes: over budget
+    tiny.NextFrame();
+    EXPECT_EQ(tiny.Count(), 1u);
+    EXPECT_LE(tiny.Bytes(), 1000u);
+}
