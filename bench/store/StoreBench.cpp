@@ -53,8 +53,9 @@ void BM_PreferenceWrites(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * writes);
-    state.counters["us_per_write"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * writes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_write"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * writes),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     prefs.Close();
     std::error_code ec;
     fs::remove_all(templ, ec);

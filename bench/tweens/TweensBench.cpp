@@ -20,7 +20,8 @@ void BM_AdvanceFloatTweens(benchmark::State& state)
     for (int i = 0; i < count; ++i)
     {
         float* v = &values[static_cast<size_t>(i)];
-        Tween::To<float>([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 0.5f + 0.001f * static_cast<float>(i % 500))
+        Tween::To<float>([v] { return *v; }, [v](float x) { *v = x; }, 1.0f,
+                         0.5f + 0.001f * static_cast<float>(i % 500))
             .SetLoops(-1, (i % 2) ? LoopType::Yoyo : LoopType::Restart)
             .SetEase(EaseFromNumber(1 + i % 31));
     }

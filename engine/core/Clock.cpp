@@ -41,7 +41,10 @@ void CivilFromDays(int64_t z, int& year, int& month, int& day)
 constexpr int64_t kDaysBeforeEpoch = -DaysFromCivil(1, 1, 1); // 0001-01-01 .. 1970-01-01
 constexpr int64_t kUnixEpochTicks = kDaysBeforeEpoch * kTicksPerDay;
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m)
 {
@@ -56,14 +59,14 @@ std::shared_ptr<Clock> gClock;
 std::optional<int64_t> TicksFromDateTime(const DateTime& dt)
 {
     if (dt.year < 1 || dt.year > 9999 || dt.month < 1 || dt.month > 12 || dt.day < 1 ||
-        dt.day > DaysInMonth(dt.year, dt.month) || dt.hour < 0 || dt.hour > 23 || dt.minute < 0 || dt.minute > 59 ||
-        dt.second < 0 || dt.second > 59 || dt.millisecond < 0 || dt.millisecond > 999 || dt.subMillisecondTicks < 0 ||
-        dt.subMillisecondTicks >= kTicksPerMillisecond)
+        dt.day > DaysInMonth(dt.year, dt.month) || dt.hour < 0 || dt.hour > 23 || dt.minute < 0 ||
+        dt.minute > 59 || dt.second < 0 || dt.second > 59 || dt.millisecond < 0 || dt.millisecond > 999 ||
+        dt.subMillisecondTicks < 0 || dt.subMillisecondTicks >= kTicksPerMillisecond)
         return std::nullopt;
     int64_t days = DaysFromCivil(dt.year, static_cast<unsigned>(dt.month), static_cast<unsigned>(dt.day)) +
                    kDaysBeforeEpoch;
-    return days * kTicksPerDay + dt.hour * kTicksPerHour + dt.minute * kTicksPerMinute + dt.second * kTicksPerSecond +
-           dt.millisecond * kTicksPerMillisecond + dt.subMillisecondTicks;
+    return days * kTicksPerDay + dt.hour * kTicksPerHour + dt.minute * kTicksPerMinute +
+           dt.second * kTicksPerSecond + dt.millisecond * kTicksPerMillisecond + dt.subMillisecondTicks;
 }
 
 DateTime DateTimeFromTicks(int64_t ticks)
@@ -84,7 +87,10 @@ DateTime DateTimeFromTicks(int64_t ticks)
     return dt;
 }
 
-std::string TicksToText(int64_t ticks) { return FormatInt(ticks); }
+std::string TicksToText(int64_t ticks)
+{
+    return FormatInt(ticks);
+}
 
 std::optional<int64_t> TicksFromText(std::string_view text, std::string_view what)
 {
@@ -125,6 +131,9 @@ void Clock::Install(std::shared_ptr<Clock> clock)
     gClock = std::move(clock);
 }
 
-void Clock::UseFixed(int64_t ticks) { Install(std::make_shared<FakeClock>(ticks)); }
+void Clock::UseFixed(int64_t ticks)
+{
+    Install(std::make_shared<FakeClock>(ticks));
+}
 
 } // namespace engine

@@ -78,7 +78,10 @@ public:
     explicit FakeClock(int64_t ticks = 0) : mTicks(ticks) {}
     int64_t NowTicks() const override { return mTicks; }
     void SetTicks(int64_t ticks) { mTicks = ticks; }
-    void Advance(double seconds) { mTicks += static_cast<int64_t>(seconds * static_cast<double>(kTicksPerSecond)); }
+    void Advance(double seconds)
+    {
+        mTicks += static_cast<int64_t>(seconds * static_cast<double>(kTicksPerSecond));
+    }
     void AdvanceTicks(int64_t ticks) { mTicks += ticks; }
 
 private:

@@ -65,7 +65,8 @@ bool DelayedCalls::IsInvoking(const void* owner, std::string_view name) const
 
 bool DelayedCalls::IsInvoking(const void* owner) const
 {
-    return std::any_of(mCalls.begin(), mCalls.end(), [&](const Call& c) { return Pending(c) && c.owner == owner; });
+    return std::any_of(mCalls.begin(), mCalls.end(),
+                       [&](const Call& c) { return Pending(c) && c.owner == owner; });
 }
 
 void DelayedCalls::Update(double scaledDt)

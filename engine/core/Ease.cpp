@@ -28,7 +28,10 @@ float OutBounce(float t)
     return 7.5625f * t * t + 0.984375f;
 }
 
-float InBounce(float t) { return 1.0f - OutBounce(1.0f - t); }
+float InBounce(float t)
+{
+    return 1.0f - OutBounce(1.0f - t);
+}
 
 // Phase shift of the elastic curves for an amplitude a and period p.
 float ElasticShift(float& a, float p)
@@ -44,7 +47,8 @@ float ElasticShift(float& a, float p)
 
 Ease EaseFromNumber(int number)
 {
-    if (number <= 0 || number > static_cast<int>(Ease::INTERNAL_Custom) || number == static_cast<int>(Ease::INTERNAL_Custom))
+    if (number <= 0 || number > static_cast<int>(Ease::INTERNAL_Custom) ||
+        number == static_cast<int>(Ease::INTERNAL_Custom))
         return kDefaultEase;
     return static_cast<Ease>(number);
 }

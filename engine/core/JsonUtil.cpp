@@ -27,7 +27,13 @@ template <typename J> std::optional<int32_t> ReadInt(const J& v)
 }
 } // namespace
 
-std::optional<int32_t> JsonInt(const nlohmann::json& value) { return ReadInt(value); }
-std::optional<int32_t> JsonInt(const nlohmann::ordered_json& value) { return ReadInt(value); }
+std::optional<int32_t> JsonInt(const nlohmann::json& value)
+{
+    return ReadInt(value);
+}
+std::optional<int32_t> JsonInt(const nlohmann::ordered_json& value)
+{
+    return ReadInt(value);
+}
 
 } // namespace engine

@@ -116,13 +116,15 @@ void Routines::Update()
 
 void Routines::Purge()
 {
-    std::erase_if(mEntries, [](const std::unique_ptr<Entry>& e) {
-        if (!e->stopped)
-            return false;
-        if (e->handle)
-            e->handle.destroy();
-        return true;
-    });
+    std::erase_if(mEntries,
+                  [](const std::unique_ptr<Entry>& e)
+                  {
+                      if (!e->stopped)
+                          return false;
+                      if (e->handle)
+                          e->handle.destroy();
+                      return true;
+                  });
 }
 
 void Routines::Stop(RoutineId id)
@@ -167,7 +169,10 @@ int Routines::Count() const
     return n;
 }
 
-void Routines::SetTimeSource(std::function<double()> source) { mTimeSource = std::move(source); }
+void Routines::SetTimeSource(std::function<double()> source)
+{
+    mTimeSource = std::move(source);
+}
 
 double Routines::Now() const
 {

@@ -53,7 +53,10 @@ public:
         bool timed = false;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object()
+        {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -218,9 +221,12 @@ inline WaitUntil WaitFor(Completion completion)
 // Any operation handle that answers IsDone() (a scene load, a web request),
 // held by value while the routine waits.
 template <typename Operation>
-    requires requires(const Operation& op) {
-        { op.IsDone() } -> std::convertible_to<bool>;
-    }
+requires requires(const Operation& op)
+{
+    {
+        op.IsDone()
+        } -> std::convertible_to<bool>;
+}
 WaitUntil WaitFor(Operation operation)
 {
     return WaitUntil([op = std::move(operation)] { return static_cast<bool>(op.IsDone()); });

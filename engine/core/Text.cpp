@@ -98,8 +98,14 @@ template <typename T> static std::optional<T> ParseIntT(std::string_view text)
     return v;
 }
 
-std::optional<int32_t> ParseInt32(std::string_view text) { return ParseIntT<int32_t>(text); }
-std::optional<int64_t> ParseInt64(std::string_view text) { return ParseIntT<int64_t>(text); }
+std::optional<int32_t> ParseInt32(std::string_view text)
+{
+    return ParseIntT<int32_t>(text);
+}
+std::optional<int64_t> ParseInt64(std::string_view text)
+{
+    return ParseIntT<int64_t>(text);
+}
 
 std::string FormatArgs(std::string_view fmt, const std::vector<std::string>& args)
 {
@@ -182,7 +188,8 @@ bool StartsWith(std::string_view text, std::string_view prefix)
 
 bool EndsWith(std::string_view text, std::string_view suffix)
 {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string_view StripBom(std::string_view text)

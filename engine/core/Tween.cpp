@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <limits>
-#include <cstddef>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -30,22 +30,55 @@ struct ValueOps
     virtual void Apply(float t) = 0;
 };
 
-float LerpValue(float a, float b, float t) { return a + (b - a) * t; }
-Vec2 LerpValue(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, t); }
-Vec3 LerpValue(const Vec3& a, const Vec3& b, float t) { return Vec3::Lerp(a, b, t); }
+float LerpValue(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
+Vec2 LerpValue(Vec2 a, Vec2 b, float t)
+{
+    return Vec2::Lerp(a, b, t);
+}
+Vec3 LerpValue(const Vec3& a, const Vec3& b, float t)
+{
+    return Vec3::Lerp(a, b, t);
+}
 Vec4 LerpValue(const Vec4& a, const Vec4& b, float t)
 {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
 }
-Color LerpValue(const Color& a, const Color& b, float t) { return Color::Lerp(a, b, t); }
-Quat LerpValue(const Quat& a, const Quat& b, float t) { return Quat::Slerp(a, b, t); }
+Color LerpValue(const Color& a, const Color& b, float t)
+{
+    return Color::Lerp(a, b, t);
+}
+Quat LerpValue(const Quat& a, const Quat& b, float t)
+{
+    return Quat::Slerp(a, b, t);
+}
 
-float AddValue(float a, float b) { return a + b; }
-Vec2 AddValue(Vec2 a, Vec2 b) { return a + b; }
-Vec3 AddValue(const Vec3& a, const Vec3& b) { return a + b; }
-Vec4 AddValue(const Vec4& a, const Vec4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
-Color AddValue(const Color& a, const Color& b) { return a + b; }
-Quat AddValue(const Quat& a, const Quat& b) { return b * a; }
+float AddValue(float a, float b)
+{
+    return a + b;
+}
+Vec2 AddValue(Vec2 a, Vec2 b)
+{
+    return a + b;
+}
+Vec3 AddValue(const Vec3& a, const Vec3& b)
+{
+    return a + b;
+}
+Vec4 AddValue(const Vec4& a, const Vec4& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+}
+Color AddValue(const Color& a, const Color& b)
+{
+    return a + b;
+}
+Quat AddValue(const Quat& a, const Quat& b)
+{
+    return b * a;
+}
 
 template <typename T> struct TypedValue final : ValueOps
 {
@@ -174,11 +207,11 @@ struct TweenCore
     bool relative = false;
     bool hasLink = false;
     bool hasStringId = false;
-    bool locked = false;        // a sequence that has started cannot change
-    bool inAdvance = false;     // inside its own update
+    bool locked = false;    // a sequence that has started cannot change
+    bool inAdvance = false; // inside its own update
     bool completeRequested = false;
-    bool zeroDone = false;      // a nested zero-length tween has played
-    bool hasOnUpdate = false;   // spares reading the callback on every update
+    bool zeroDone = false;    // a nested zero-length tween has played
+    bool hasOnUpdate = false; // spares reading the callback on every update
 
     Ease ease = kDefaultEase;
     LoopType loopType = LoopType::Restart;
@@ -329,7 +362,8 @@ struct TweenManager::Impl
         if (busy > 0 || (!listsDirty && graveyard.empty()))
             return;
         listsDirty = false;
-        auto dead = [&](uint32_t slot) {
+        auto dead = [&](uint32_t slot)
+        {
             const TweenCore& c = *slots[slot];
             return !c.alive || c.nested;
         };
@@ -449,7 +483,8 @@ struct TweenManager::Impl
                 SeqChild& ch = seq.children[i];
                 if (ch.isCallback)
                 {
-                    if ((ch.start > a || (inclusiveStart && ch.start == a)) && ch.start <= b && !silent && ch.fn)
+                    if ((ch.start > a || (inclusiveStart && ch.start == a)) && ch.start <= b && !silent &&
+                        ch.fn)
                     {
                         Tween::Callback fn = ch.fn;
                         fn();
@@ -650,7 +685,8 @@ struct TweenManager::Impl
             {
                 double a = (k == oc) ? ol : d;
                 double b = (k == nc) ? nl : 0.0;
-                if (k < oc && c.isSequence && c.loopType == LoopType::Restart && !Sweep(c, 0.0, d, false, true))
+                if (k < oc && c.isSequence && c.loopType == LoopType::Restart &&
+                    !Sweep(c, 0.0, d, false, true))
                     return false;
                 if (!ApplyCycle(c, k, a, b, false, silent))
                     return false;
@@ -667,36 +703,40 @@ struct TweenManager::Impl
     {
         BusyScope scope(*this);
         c.inAdvance = true;
-        bool ok = Guard("update", [&] {
-            if (c.duration <= 0)
-            {
-                // A zero-length cycle completes at most once per update.
-                c.position += dt;
-                if (c.position < c.delay)
-                    return;
-                if (!c.started && !StartCore(c, false))
-                    return;
-                if (c.isSequence && c.completedLoops > 0 && c.loopType == LoopType::Restart && !Rewind(c))
-                    return;
-                bool firstPass = c.completedLoops == 0 || c.loopType == LoopType::Restart;
-                if (!ApplyCycle(c, c.completedLoops, 0, 0, firstPass, false) || !Fire(c, c.onUpdate, false))
-                    return;
-                ++c.completedLoops;
-                if (!Fire(c, c.onStepComplete, false))
-                    return;
-                if (c.loops > 0 && c.completedLoops >= c.loops)
-                {
-                    if (!Fire(c, c.onComplete, false))
-                        return;
-                    KillCore(slot, true);
-                }
-                return;
-            }
-            if (!Goto(c, c.position + dt, false))
-                return;
-            if (c.position >= c.Total())
-                KillCore(slot, true);
-        });
+        bool ok = Guard("update",
+                        [&]
+                        {
+                            if (c.duration <= 0)
+                            {
+                                // A zero-length cycle completes at most once per update.
+                                c.position += dt;
+                                if (c.position < c.delay)
+                                    return;
+                                if (!c.started && !StartCore(c, false))
+                                    return;
+                                if (c.isSequence && c.completedLoops > 0 && c.loopType == LoopType::Restart &&
+                                    !Rewind(c))
+                                    return;
+                                bool firstPass = c.completedLoops == 0 || c.loopType == LoopType::Restart;
+                                if (!ApplyCycle(c, c.completedLoops, 0, 0, firstPass, false) ||
+                                    !Fire(c, c.onUpdate, false))
+                                    return;
+                                ++c.completedLoops;
+                                if (!Fire(c, c.onStepComplete, false))
+                                    return;
+                                if (c.loops > 0 && c.completedLoops >= c.loops)
+                                {
+                                    if (!Fire(c, c.onComplete, false))
+                                        return;
+                                    KillCore(slot, true);
+                                }
+                                return;
+                            }
+                            if (!Goto(c, c.position + dt, false))
+                                return;
+                            if (c.position >= c.Total())
+                                KillCore(slot, true);
+                        });
         c.inAdvance = false;
         if (!ok || (c.alive && c.LinkExpired()))
             KillCore(slot, false);
@@ -717,31 +757,35 @@ struct TweenManager::Impl
         BusyScope scope(*this);
         c.completeRequested = false;
         c.inAdvance = true;
-        bool ok = Guard("completion", [&] {
-            if (c.LinkExpired())
-                return;
-            if (c.duration <= 0)
-            {
-                if (!c.started && !StartCore(c, false))
-                    return;
-                if (!ApplyCycle(c, c.completedLoops, 0, 0, true, false) || !Fire(c, c.onUpdate, false))
-                    return;
-                c.completedLoops = std::max<int64_t>(c.completedLoops + 1, c.loops);
-                if (!Fire(c, c.onStepComplete, false) || !Fire(c, c.onComplete, false))
-                    return;
-                return;
-            }
-            if (c.loops > 0)
-            {
-                Goto(c, c.Total(), false);
-                return;
-            }
-            // Endless: finish the current cycle, then complete.
-            double end = c.delay + static_cast<double>(c.duration) * static_cast<double>(c.completedLoops + 1);
-            if (!Goto(c, std::max(end, static_cast<double>(c.delay)), false))
-                return;
-            Fire(c, c.onComplete, false);
-        });
+        bool ok = Guard("completion",
+                        [&]
+                        {
+                            if (c.LinkExpired())
+                                return;
+                            if (c.duration <= 0)
+                            {
+                                if (!c.started && !StartCore(c, false))
+                                    return;
+                                if (!ApplyCycle(c, c.completedLoops, 0, 0, true, false) ||
+                                    !Fire(c, c.onUpdate, false))
+                                    return;
+                                c.completedLoops = std::max<int64_t>(c.completedLoops + 1, c.loops);
+                                if (!Fire(c, c.onStepComplete, false) || !Fire(c, c.onComplete, false))
+                                    return;
+                                return;
+                            }
+                            if (c.loops > 0)
+                            {
+                                Goto(c, c.Total(), false);
+                                return;
+                            }
+                            // Endless: finish the current cycle, then complete.
+                            double end = c.delay + static_cast<double>(c.duration) *
+                                                       static_cast<double>(c.completedLoops + 1);
+                            if (!Goto(c, std::max(end, static_cast<double>(c.delay)), false))
+                                return;
+                            Fire(c, c.onComplete, false);
+                        });
         c.inAdvance = false;
         if (c.alive)
             KillCore(slot, ok && !c.LinkExpired());
@@ -821,10 +865,12 @@ int TweenManager::KillTarget(const void* target)
     if (!target)
         return 0;
     int count = 0;
-    mImpl->ForEachPointerMatch(target, [&](uint32_t slot, TweenCore&) {
-        mImpl->KillCore(slot, true);
-        ++count;
-    });
+    mImpl->ForEachPointerMatch(target,
+                               [&](uint32_t slot, TweenCore&)
+                               {
+                                   mImpl->KillCore(slot, true);
+                                   ++count;
+                               });
     return count;
 }
 
@@ -833,10 +879,12 @@ int TweenManager::Kill(const void* idOrTarget, bool complete)
     if (!idOrTarget)
         return 0;
     std::vector<uint32_t> hits;
-    mImpl->ForEachPointerMatch(idOrTarget, [&](uint32_t slot, TweenCore& c) {
-        if (!c.nested)
-            hits.push_back(slot);
-    });
+    mImpl->ForEachPointerMatch(idOrTarget,
+                               [&](uint32_t slot, TweenCore& c)
+                               {
+                                   if (!c.nested)
+                                       hits.push_back(slot);
+                               });
     for (uint32_t slot : hits)
         mImpl->KillOrComplete(slot, complete);
     return static_cast<int>(hits.size());
@@ -846,7 +894,8 @@ int TweenManager::Kill(std::string_view id, bool complete)
 {
     Impl& m = *mImpl;
     std::vector<uint32_t> hits;
-    auto scan = [&](const std::vector<uint32_t>& list) {
+    auto scan = [&](const std::vector<uint32_t>& list)
+    {
         for (uint32_t slot : list)
         {
             const TweenCore& c = *m.slots[slot];
@@ -894,7 +943,10 @@ bool TweenManager::IsTweening(std::string_view id) const
     return false;
 }
 
-int TweenManager::ActiveCount() const { return mImpl->liveTopLevel; }
+int TweenManager::ActiveCount() const
+{
+    return mImpl->liveTopLevel;
+}
 
 void TweenManager::Clear()
 {
@@ -970,9 +1022,9 @@ Tween Tween::Delay(float duration)
     return Tween(slot, c->generation);
 }
 
-#define BREKKA_TWEEN_CORE_OR(ret)                                                                                 \
-    TweenCore* c = TweenManager::Instance().mImpl->Get(mSlot, mGeneration);                                       \
-    if (!c)                                                                                                       \
+#define BREKKA_TWEEN_CORE_OR(ret)                                                                            \
+    TweenCore* c = TweenManager::Instance().mImpl->Get(mSlot, mGeneration);                                  \
+    if (!c)                                                                                                  \
         return ret;
 
 Tween& Tween::SetEase(Ease ease, float overshoot, float period)

@@ -9,16 +9,21 @@ namespace engine
 
 namespace
 {
-const char* kSchema = "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
-                      "value NOT NULL) WITHOUT ROWID";
+const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+    "value NOT NULL) WITHOUT ROWID";
 
 // Empty views may carry a null pointer, which SQLite would bind as NULL.
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text)
 {
-    sqlite3_bind_text(stmt, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
 }
 
-std::string ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+std::string ErrorText(sqlite3* db)
+{
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
 
 struct Reset
 {
@@ -40,11 +45,20 @@ Preferences& Preferences::Instance()
     return instance;
 }
 
-bool Preferences::OpenInstance(const std::string& path) { return Instance().Open(path); }
+bool Preferences::OpenInstance(const std::string& path)
+{
+    return Instance().Open(path);
+}
 
-Preferences::Preferences() { OpenMemory(); }
+Preferences::Preferences()
+{
+    OpenMemory();
+}
 
-Preferences::~Preferences() { Finalize(); }
+Preferences::~Preferences()
+{
+    Finalize();
+}
 
 void Preferences::Finalize()
 {
@@ -85,7 +99,8 @@ bool Preferences::OpenDatabase(const std::string& target, bool persistent)
         return false;
     }
     sqlite3_extended_result_codes(mDb, 1);
-    auto exec = [&](const char* sql) {
+    auto exec = [&](const char* sql)
+    {
         char* msg = nullptr;
         if (sqlite3_exec(mDb, sql, nullptr, nullptr, &msg) != SQLITE_OK)
         {
@@ -161,9 +176,10 @@ bool Preferences::Open(const std::string& path)
         mPath = path;
         return true;
     }
-    Log::Error("Preference store \"{0}\" cannot be opened: {1}. The file is left as it is; playing on with an "
-               "in-memory store, so changes will not be kept.",
-               path, mLastError);
+    Log::Error(
+        "Preference store \"{0}\" cannot be opened: {1}. The file is left as it is; playing on with an "
+        "in-memory store, so changes will not be kept.",
+        path, mLastError);
     mPath.clear();
     OpenMemory();
     return false;

@@ -49,8 +49,8 @@ TEST(ClockTest, DayBoundary)
 
 TEST(ClockTest, InvalidFieldsAreRefused)
 {
-    for (DateTime dt : {DateTime{2023, 2, 29}, DateTime{0, 1, 1}, DateTime{10000, 1, 1}, DateTime{2024, 13, 1},
-                        DateTime{2024, 4, 31}, DateTime{2024, 1, 1, 24}})
+    for (DateTime dt : {DateTime{2023, 2, 29}, DateTime{0, 1, 1}, DateTime{10000, 1, 1},
+                        DateTime{2024, 13, 1}, DateTime{2024, 4, 31}, DateTime{2024, 1, 1, 24}})
         EXPECT_FALSE(TicksFromDateTime(dt).has_value()) << dt.year << "-" << dt.month << "-" << dt.day;
 }
 
@@ -59,7 +59,8 @@ TEST(ClockTest, StoredMomentText)
     EXPECT_EQ(TicksToText(638400000000000000), "638400000000000000");
     EXPECT_EQ(TicksFromText("638400000000000000"), 638400000000000000);
     EXPECT_EQ(TicksFromText("+5"), 5);
-    for (const char* bad : {"", "abc", "12.5", "-1", "3155378976000000000", "99999999999999999999", " 5", "5 "})
+    for (const char* bad :
+         {"", "abc", "12.5", "-1", "3155378976000000000", "99999999999999999999", " 5", "5 "})
         EXPECT_FALSE(TicksFromText(bad, "NextSpinTime").has_value()) << bad;
 }
 

@@ -66,7 +66,8 @@ TEST_F(DelayedCallsTest, DestroyedOwnerIsDropped)
 TEST_F(DelayedCallsTest, ReschedulingFromACallWaitsForTheNextUpdate)
 {
     int runs = 0;
-    std::function<void()> retry = [&] {
+    std::function<void()> retry = [&]
+    {
         ++runs;
         calls.Invoke(&owner, "retry", 0, retry); // due at once, but not in this update
     };

@@ -39,10 +39,11 @@ TEST(EventTest, DispatchRunsASnapshot)
     Event<> e;
     std::vector<std::string> log;
     Subscription second;
-    e += [&] {
+    e += [&]
+    {
         log.push_back("first");
-        e -= second;                             // removed, but this dispatch still reaches it
-        e += [&] { log.push_back("added"); };    // first called by the next dispatch
+        e -= second;                          // removed, but this dispatch still reaches it
+        e += [&] { log.push_back("added"); }; // first called by the next dispatch
     };
     second = e += [&] { log.push_back("second"); };
     e.Invoke();

@@ -37,13 +37,15 @@ protected:
 
 TEST_F(RoutineTest, RunsToFirstWaitThenResumesOnGameTime)
 {
-    Routines::Instance().Start([this]() -> Routine {
-        log.push_back("start");
-        co_await WaitForSeconds(2.0);
-        log.push_back("after 2 s");
-        co_await NextFrame();
-        log.push_back("next frame");
-    });
+    Routines::Instance().Start(
+        [this]() -> Routine
+        {
+            log.push_back("start");
+            co_await WaitForSeconds(2.0);
+            log.push_back("after 2 s");
+            co_await NextFrame();
+            log.push_back("next frame");
+        });
     EXPECT_EQ(log, (std::vector<std::string>{"start"}));
     Frame(1.0);
     Frame(0.5);
@@ -60,12 +62,14 @@ TEST_F(RoutineTest, WaitsForACompletionAndAPredicate)
     Completion download;
     bool ready = false;
     int stage = 0;
-    Routines::Instance().Start([&, download]() -> Routine {
-        co_await WaitFor(download);
-        stage = 1;
-        co_await WaitUntil([&] { return ready; });
-        stage = 2;
-    });
+    Routines::Instance().Start(
+        [&, download]() -> Routine
+        {
+            co_await WaitFor(download);
+            stage = 1;
+            co_await WaitUntil([&] { return ready; });
+            stage = 2;
+        });
     Frame(1);
     EXPECT_EQ(stage, 0);
     download.Complete();
@@ -86,10 +90,12 @@ TEST_F(RoutineTest, WaitsForAnyOperationWithIsDone)
         bool IsDone() const { return *done; }
     } load;
     bool resumed = false;
-    Routines::Instance().Start([&, load]() -> Routine {
-        co_await WaitFor(load);
-        resumed = true;
-    });
+    Routines::Instance().Start(
+        [&, load]() -> Routine
+        {
+            co_await WaitFor(load);
+            resumed = true;
+        });
     Frame(0);
     EXPECT_FALSE(resumed);
     *load.done = true;
@@ -102,10 +108,12 @@ TEST_F(RoutineTest, CapturesSurviveTheStartCall)
     std::string result;
     {
         std::string word = "kept";
-        Routines::Instance().Start([word, &result]() -> Routine {
-            co_await NextFrame();
-            result = word; // the lambda (and its copy of word) lives with the routine
-        });
+        Routines::Instance().Start(
+            [word, &result]() -> Routine
+            {
+                co_await NextFrame();
+                result = word; // the lambda (and its copy of word) lives with the routine
+            });
     }
     Frame(0);
     EXPECT_EQ(result, "kept");
@@ -116,8 +124,10 @@ TEST_F(RoutineTest, StopByIdOwnerAndLink)
     int a = 0, b = 0, c = 0;
     int owner = 0;
     auto life = std::make_unique<Lifetime>();
-    auto loop = [](int& n) {
-        return [&n]() -> Routine {
+    auto loop = [](int& n)
+    {
+        return [&n]() -> Routine
+        {
             for (;;)
             {
                 ++n;
@@ -145,17 +155,21 @@ TEST_F(RoutineTest, StopByIdOwnerAndLink)
 TEST_F(RoutineTest, AnExceptionEndsOnlyThatRoutine)
 {
     int other = 0;
-    RoutineId bad = Routines::Instance().Start([]() -> Routine {
-        co_await NextFrame();
-        throw std::runtime_error("broken download");
-    });
-    Routines::Instance().Start([&]() -> Routine {
-        for (;;)
+    RoutineId bad = Routines::Instance().Start(
+        []() -> Routine
         {
             co_await NextFrame();
-            ++other;
-        }
-    });
+            throw std::runtime_error("broken download");
+        });
+    Routines::Instance().Start(
+        [&]() -> Routine
+        {
+            for (;;)
+            {
+                co_await NextFrame();
+                ++other;
+            }
+        });
     Frame(0);
     Frame(0);
     EXPECT_FALSE(Routines::Instance().IsRunning(bad));
@@ -167,17 +181,21 @@ TEST_F(RoutineTest, StartingAndStoppingFromInsideARoutine)
 {
     RoutineId self;
     int child = 0;
-    self = Routines::Instance().Start([&]() -> Routine {
-        co_await NextFrame();
-        Routines::Instance().Start([&]() -> Routine {
-            ++child; // runs at once
+    self = Routines::Instance().Start(
+        [&]() -> Routine
+        {
             co_await NextFrame();
-            ++child; // on the next update, not this one
+            Routines::Instance().Start(
+                [&]() -> Routine
+                {
+                    ++child; // runs at once
+                    co_await NextFrame();
+                    ++child; // on the next update, not this one
+                });
+            Routines::Instance().Stop(self);
+            co_await NextFrame();
+            child = 100; // never reached
         });
-        Routines::Instance().Stop(self);
-        co_await NextFrame();
-        child = 100; // never reached
-    });
     Frame(0);
     EXPECT_EQ(child, 1);
     Frame(0);

@@ -24,7 +24,8 @@ protected:
     }
     static Tween Linear(float& v, float end, float duration)
     {
-        return Tween::To<float>([&v] { return v; }, [&v](float x) { v = x; }, end, duration).SetEase(Ease::Linear);
+        return Tween::To<float>([&v] { return v; }, [&v](float x) { v = x; }, end, duration)
+            .SetEase(Ease::Linear);
     }
     std::function<void()> Mark(std::string name)
     {

@@ -104,9 +104,17 @@ TEST(TextTest, ParseIntegers)
         std::optional<int32_t> value;
     };
     const Case cases[] = {
-        {"0", 0},           {"+7", 7},           {"-7", -7},           {"2147483647", INT32_MAX},
-        {"-2147483648", INT32_MIN}, {"2147483648", std::nullopt}, {"+-7", std::nullopt},
-        {"1.0", std::nullopt}, {"", std::nullopt}, {" 1", std::nullopt}, {"0x1", std::nullopt},
+        {"0", 0},
+        {"+7", 7},
+        {"-7", -7},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"+-7", std::nullopt},
+        {"1.0", std::nullopt},
+        {"", std::nullopt},
+        {" 1", std::nullopt},
+        {"0x1", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseInt32(c.text), c.value) << c.text;

@@ -96,9 +96,9 @@ TEST_F(TweenTest, LoopModes)
         float expected;
     };
     const Case cases[] = {
-        {LoopType::Restart, 3, 1.25f, 0.25f},  // second cycle from the start value again
-        {LoopType::Yoyo, 3, 1.25f, 0.75f},     // second cycle backwards
-        {LoopType::Yoyo, 2, 2.5f, 0.0f},       // ends back at the start
+        {LoopType::Restart, 3, 1.25f, 0.25f},    // second cycle from the start value again
+        {LoopType::Yoyo, 3, 1.25f, 0.75f},       // second cycle backwards
+        {LoopType::Yoyo, 2, 2.5f, 0.0f},         // ends back at the start
         {LoopType::Restart, -1, 100.25f, 0.25f}, // endless
         {LoopType::Yoyo, -1, 101.25f, 0.75f},
     };
@@ -197,10 +197,12 @@ TEST_F(TweenTest, ExpiredLinkDiesSilentlyEvenFromItsOwnCallback)
     int updates = 0;
     FloatTween(1, 1)
         .SetLink(owner->GetWatch())
-        .OnUpdate([&] {
-            ++updates;
-            owner.reset(); // the object is destroyed by its own tween
-        })
+        .OnUpdate(
+            [&]
+            {
+                ++updates;
+                owner.reset(); // the object is destroyed by its own tween
+            })
         .OnComplete([&] { completed = true; })
         .OnKill([&] { killed = true; });
     Step(0.5f);
@@ -215,13 +217,16 @@ TEST_F(TweenTest, ExpiredLinkDiesSilentlyEvenFromItsOwnCallback)
 TEST_F(TweenTest, KillingAndCreatingInsideCallbacks)
 {
     float other = 0;
-    Tween victim = Tween::To<float>([&] { return other; }, [&](float v) { other = v; }, 1, 1).SetEase(Ease::Linear);
+    Tween victim =
+        Tween::To<float>([&] { return other; }, [&](float v) { other = v; }, 1, 1).SetEase(Ease::Linear);
     Tween spawned;
-    FloatTween(1, 0.5f).OnComplete([&] {
-        victim.Kill();
-        TweenManager::Instance().Kill(&value); // nothing has this id
-        spawned = FloatTween(0, 1); // starts next update
-    });
+    FloatTween(1, 0.5f).OnComplete(
+        [&]
+        {
+            victim.Kill();
+            TweenManager::Instance().Kill(&value); // nothing has this id
+            spawned = FloatTween(0, 1);            // starts next update
+        });
     Tween self = FloatTween(1, 1);
     self.OnUpdate([&] { self.Kill(); });
     Step(0.5f);
@@ -273,7 +278,10 @@ TEST_F(TweenTest, VectorColorAndRelativeTweens)
 
 namespace
 {
-float ZAngle(const Quat& q) { return q.EulerAngles().z; }
+float ZAngle(const Quat& q)
+{
+    return q.EulerAngles().z;
+}
 } // namespace
 
 TEST_F(TweenTest, RotateModes)
@@ -301,7 +309,8 @@ TEST_F(TweenTest, RotateModes)
         Step(0.5f);
         float z = ZAngle(rot);
         float diff = std::fmod(std::fabs(z - c.expectedHalfZ), 360.0f);
-        EXPECT_LT(std::min(diff, 360.0f - diff), 0.05f) << "mode " << static_cast<int>(c.mode) << " got " << z;
+        EXPECT_LT(std::min(diff, 360.0f - diff), 0.05f)
+            << "mode " << static_cast<int>(c.mode) << " got " << z;
     }
 }
 
@@ -347,10 +356,12 @@ TEST_F(TweenTest, CompleteOrKillFromInsideItsOwnCallback)
         value = 0;
         int completes = 0, kills = 0, updates = 0;
         Tween t = FloatTween(1, 1).SetTarget(&target);
-        t.OnUpdate([&] {
-             if (++updates == 1)
-                 c.act(t);
-         })
+        t.OnUpdate(
+             [&]
+             {
+                 if (++updates == 1)
+                     c.act(t);
+             })
             .OnComplete([&] { ++completes; })
             .OnKill([&] { ++kills; });
         Step(0.25f, 3);
@@ -366,7 +377,9 @@ TEST_F(TweenTest, ClearingFromACallbackOutsideTheUpdateIsSafe)
     // Complete() runs callbacks outside the manager's update; a callback that
     // clears every tween must not pull the running tween from under it.
     Sequence s = Sequence::Create();
-    s.Append(FloatTween(1, 1)).AppendCallback([] { TweenManager::Instance().Clear(); }).Append(FloatTween(2, 1));
+    s.Append(FloatTween(1, 1))
+        .AppendCallback([] { TweenManager::Instance().Clear(); })
+        .Append(FloatTween(2, 1));
     s.OnComplete([&] { log.push_back("complete"); });
     s.Complete();
     EXPECT_TRUE(log.empty()); // cleared before its end
