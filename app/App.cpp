@@ -9,6 +9,11 @@
 #include "engine/core/Paths.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
+#include "engine/ui/Display.h"
+#include "engine/ui/InputScript.h"
+#include "engine/ui/InputSystem.h"
+#include "engine/ui/UIKinds.h"
+#include "framework/FrameworkKinds.h"
 
 using namespace engine;
 
@@ -53,6 +58,33 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     Engine& engine = Engine::Instance();
     engine.SetHeadless(settings.headless);
 
+    UIKinds::RegisterAll();
+    RegisterFrameworkKinds();
+
+    if (!settings.script.empty())
+    {
+        std::string scriptError;
+        auto script = InputScript::Load(settings.script, scriptError);
+        if (!script)
+        {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), scriptError.c_str());
+            Log::CloseFile();
+            return 2;
+        }
+        InputSystem::Instance().SetScript(std::move(*script));
+    }
+
+    DisplayOptions display;
+    display.headless = settings.headless;
+    display.aspect = ParseAspectPreset(settings.aspect).value_or(AspectPreset::Portrait9x16);
+    display.screenshotDir = settings.screenshotDir;
+    if (!Display::Instance().Open(display))
+    {
+        Log::Fatal("The display could not be opened");
+        Log::CloseFile();
+        return 1;
+    }
+
     if (!SceneManager::IsRegistered(kEmptyStartScene))
         SceneManager::Register(kEmptyStartScene, [](Scene&) {});
     std::string start = settings.scene.empty() ? kEmptyStartScene : settings.scene;
@@ -73,6 +105,7 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
 
     Log::Info("Start: scene '{0}', {1}", start, settings.headless ? "headless" : "windowed");
     long long frames = engine.Run(settings.frames);
+    Display::Instance().Close();
     int fatal = Log::FatalCount();
     Log::Info("Stop after {0} frames{1}", frames, fatal ? Format(", {0} fatal errors", fatal) : std::string());
     Log::CloseFile();
