@@ -153,9 +153,8 @@ struct SeqChild
     double length = 0;
     bool isCallback = false;
     bool done = false; // reached its end on the current pass
-    uint32_t slot = 0;
+    uint32_t slot = 0; // a callback: its index in the sequence's callbacks
     uint32_t generation = 0;
-    Tween::Callback fn;
 };
 
 constexpr int64_t kMaxCyclesPerStep = 1000;
@@ -222,10 +221,11 @@ struct TweenCore
     int64_t completedLoops = 0;
     float overshoot = kDefaultOvershoot;
     float period = 0;
+    std::vector<SeqChild> children;
 
     ValueSlot value;
     Tween::Callback onUpdate, onStepComplete, onComplete;
-    std::vector<SeqChild> children;
+    std::vector<Tween::Callback> callbacks; // of a sequence's callback steps
 
     Watch link;
     Tween::Callback onStart, onKill;
@@ -484,9 +484,9 @@ struct TweenManager::Impl
                 if (ch.isCallback)
                 {
                     if ((ch.start > a || (inclusiveStart && ch.start == a)) && ch.start <= b && !silent &&
-                        ch.fn)
+                        seq.callbacks[ch.slot])
                     {
-                        Tween::Callback fn = ch.fn;
+                        Tween::Callback fn = seq.callbacks[ch.slot];
                         fn();
                         if (!seq.Live())
                             return false;
@@ -515,9 +515,9 @@ struct TweenManager::Impl
                 SeqChild& ch = seq.children[i];
                 if (ch.isCallback)
                 {
-                    if (ch.start < a && ch.start >= b && !silent && ch.fn)
+                    if (ch.start < a && ch.start >= b && !silent && seq.callbacks[ch.slot])
                     {
-                        Tween::Callback fn = ch.fn;
+                        Tween::Callback fn = seq.callbacks[ch.slot];
                         fn();
                         if (!seq.Live())
                             return false;
@@ -1302,7 +1302,8 @@ void InsertCallbackAt(TweenManager::Impl& m, uint32_t seqSlot, uint32_t seqGener
     SeqChild ch;
     ch.isCallback = true;
     ch.start = std::max(0.0, at);
-    ch.fn = std::move(fn);
+    ch.slot = static_cast<uint32_t>(s->callbacks.size());
+    s->callbacks.push_back(std::move(fn));
     s->duration = std::max(s->duration, ch.start);
     s->children.push_back(std::move(ch));
 }
