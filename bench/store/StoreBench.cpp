@@ -60,7 +60,7 @@ void BM_PreferenceWrites(benchmark::State& state)
     std::error_code ec;
     fs::remove_all(templ, ec);
 }
-BENCHMARK(BM_PreferenceWrites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreferenceWrites)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PreferenceReads(benchmark::State& state)
 {
