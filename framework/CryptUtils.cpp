@@ -658,3 +658,48 @@ bool CryptUtils::Md5Job::Poll()
     }
     return true;
 }
+
+// --- the job's scene object ------------------------------------------------
+
+void CryptUtils::Md5FromFileAsyn(const std::string& filePath, Md5Callback onfinished)
+{
+    Md5Asyn(ReadFile(filePath), std::move(onfinished));
+}
+
+void CryptUtils::Md5Asyn(Bytes bytes, Md5Callback onfinished) { MD5Thread::Create(std::move(bytes), std::move(onfinished)); }
+
+CryptUtils::MD5Thread* CryptUtils::MD5Thread::Create(Bytes bytes, Md5Callback onFinished)
+{
+    engine::GameObject* object = engine::GameObject::Create("__MD5Thread__");
+    auto* component = object->AddComponent<MD5Thread>(std::move(bytes), std::move(onFinished));
+    engine::DontDestroyOnLoad(object);
+    return component;
+}
+
+CryptUtils::MD5Thread::MD5Thread(Bytes bytes, Md5Callback onFinished)
+    : mBytes(std::move(bytes)), mOnFinished(std::move(onFinished))
+{
+}
+
+CryptUtils::MD5Thread::~MD5Thread() = default;
+
+void CryptUtils::MD5Thread::Start()
+{
+    mJob = std::make_unique<Md5Job>(std::move(mBytes), std::move(mOnFinished));
+    mBytes.clear();
+}
+
+void CryptUtils::MD5Thread::Update()
+{
+    if (mJob && mJob->Poll())
+    {
+        mJob.reset();
+        engine::Destroy(GetGameObject());
+    }
+}
+
+void CryptUtils::MD5Thread::OnDestroy()
+{
+    // Joins a worker still running.
+    mJob.reset();
+}

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Component.h"
+
 class CryptError : public std::runtime_error
 {
 public:
@@ -107,6 +109,14 @@ public:
     static CryptSettings Settings();
     static void SetSettings(const CryptSettings& settings);
 
+    // Asynchronous MD5: the hash is computed on a worker thread and handed to
+    // onFinished (may be empty) on the main thread, during a per-frame step
+    // one frame or more later. The file form reads the file first, on the
+    // calling thread; an unreadable file throws and starts no job.
+    using Md5Callback = std::function<void(const std::string& hash)>;
+    static void Md5FromFileAsyn(const std::string& filePath, Md5Callback onfinished);
+    static void Md5Asyn(Bytes bytes, Md5Callback onfinished);
+
     // One MD5 computed on its own worker thread. The job owns its thread and
     // its result, so jobs may overlap; the destructor joins the thread, so a
     // job dropped early never outlives the data it hashes.
@@ -138,6 +148,29 @@ public:
         std::atomic<bool> mDone{false};
         bool mDelivered = false;
         std::thread mThread;
+    };
+
+    // Carries one asynchronous job on its own scene object "__MD5Thread__",
+    // which survives scene loads. The worker starts with the component's
+    // Start; once it is done, Update hands the hash to the callback and
+    // destroys the object. Destroying the object early joins the worker and
+    // drops the callback.
+    class MD5Thread : public engine::Component
+    {
+    public:
+        static MD5Thread* Create(Bytes bytes, Md5Callback onFinished);
+
+        MD5Thread(Bytes bytes, Md5Callback onFinished);
+        ~MD5Thread() override;
+
+        void Start() override;
+        void Update() override;
+        void OnDestroy() override;
+
+    private:
+        Bytes mBytes;
+        Md5Callback mOnFinished;
+        std::unique_ptr<Md5Job> mJob;
     };
 
 private:

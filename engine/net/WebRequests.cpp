@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 
@@ -152,6 +153,11 @@ WebRequests& WebRequests::Instance()
 {
     static WebRequests instance;
     return instance;
+}
+
+void WebRequests::AttachToMainLoop()
+{
+    Engine::Instance().AddHook(LoopStage::EndOfFrame, "web requests", [] { Instance().Poll(); });
 }
 
 WebRequests::WebRequests()

@@ -29,6 +29,10 @@ public:
     // The process-wide service the main loop polls.
     static WebRequests& Instance();
 
+    // Polls Instance() at the end of every frame of the engine's main loop
+    // (hook "web requests"). Safe to call more than once.
+    static void AttachToMainLoop();
+
     WebRequests();
     ~WebRequests();
     WebRequests(const WebRequests&) = delete;

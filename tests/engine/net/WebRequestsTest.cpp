@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/Engine.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace
@@ -367,6 +368,24 @@ TEST_F(WebRequestsTest, DestroyingTheServiceAbortsItsRequests)
     EXPECT_TRUE(request->WasAborted());
     request->OnCompleted([](WebRequest&) {});
     request->Abort();
+}
+
+TEST_F(WebRequestsTest, TheMainLoopPollsTheSharedService)
+{
+    auto& engineLoop = engine::Engine::Instance();
+    engineLoop.ResetForTests();
+    WebRequests::AttachToMainLoop();
+    auto request = WebRequests::Instance().Get(mServer.Url("/hello"));
+    bool called = false;
+    request->OnCompleted([&](WebRequest&) { called = true; });
+    for (int i = 0; i < 100000 && !called; ++i)
+    {
+        engineLoop.RunFrames(1);
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(called);
+    engineLoop.RemoveHook(engine::LoopStage::EndOfFrame, "web requests");
+    engineLoop.ResetForTests();
 }
 
 } // namespace
