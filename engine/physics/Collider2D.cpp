@@ -89,9 +89,6 @@ void Collider2D::Refresh()
         return;
     }
     Transform* t = GetTransform();
-    Vec2 pos = t->Position().XY();
-    float angle = t->EulerAngles().z;
-
     PhysicsBody* target = nullptr;
     if (Rigidbody2D* rb = AttachedRigidbody())
     {
@@ -101,6 +98,8 @@ void Collider2D::Refresh()
     }
     else
     {
+        Vec2 pos = t->Position().XY();
+        float angle = t->EulerAngles().z;
         if (!mOwnBodyWatch.Alive())
         {
             BodyDef def;

@@ -34,6 +34,35 @@ float AngleGap(float a, float b)
 
 constexpr float kAngleTolerance = 1e-3f;
 
+// The object's world angle about z in degrees, [0, 360). Objects of a 2D
+// board turn about z only, which has a cheap closed form.
+float ZAngle(const Transform* t)
+{
+    Quat q = t->Rotation();
+    if (std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f)
+    {
+        float a = 2.0f * std::atan2(q.z, q.w) * kRad2Deg;
+        a = std::fmod(a, 360.0f);
+        if (a < 0)
+            a += 360.0f;
+        return a >= 360.0f ? a - 360.0f : a;
+    }
+    return q.EulerAngles().z;
+}
+
+// Sets the world angle about z, keeping any turn about x and y.
+void SetZAngle(Transform* t, float degrees)
+{
+    Quat q = t->Rotation();
+    if (std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f)
+        t->SetRotation(Quat::AngleAxis(degrees, {0, 0, 1}));
+    else
+    {
+        Vec3 e = q.EulerAngles();
+        t->SetEulerAngles({e.x, e.y, degrees});
+    }
+}
+
 } // namespace
 
 Rigidbody2D::~Rigidbody2D()
@@ -72,7 +101,7 @@ PhysicsBody* Rigidbody2D::Body()
     BodyDef def = mDef;
     def.type = ToBodyType(mType);
     def.position = t->Position().XY();
-    def.rotation = t->EulerAngles().z;
+    def.rotation = ZAngle(t);
     def.userData = this;
     mBody = Physics2D::World().CreateBody(def);
     if (!mBody)
@@ -120,8 +149,7 @@ float Rigidbody2D::Rotation() const
 void Rigidbody2D::SetRotation(float degrees)
 {
     Transform* t = GetTransform();
-    Vec3 e = t->EulerAngles();
-    t->SetEulerAngles({e.x, e.y, degrees});
+    SetZAngle(t, degrees);
     if (PhysicsBody* b = Body())
         b->SetRotation(degrees);
     mWritten = false;
@@ -281,7 +309,7 @@ void Rigidbody2D::SyncToBody()
         return;
     Transform* t = GetTransform();
     Vec2 p = t->Position().XY();
-    float a = t->EulerAngles().z;
+    float a = ZAngle(t);
     if (b->Type() != BodyType::Dynamic)
     {
         if (!(p == b->Position()) || AngleGap(a, b->Rotation()) > kAngleTolerance)
@@ -306,12 +334,11 @@ void Rigidbody2D::SyncFromBody()
     Vec3 p = t->Position();
     Vec2 bp = b->Position();
     t->SetPosition({bp.x, bp.y, p.z});
-    Vec3 e = t->EulerAngles();
-    t->SetEulerAngles({e.x, e.y, b->Rotation()});
+    SetZAngle(t, b->Rotation());
     // Remember what the object reads now, so that only a move by code
     // counts as a teleport at the next step.
     mWrittenPosition = t->Position().XY();
-    mWrittenAngle = t->EulerAngles().z;
+    mWrittenAngle = ZAngle(t);
     mWritten = true;
 }
 
