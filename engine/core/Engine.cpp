@@ -35,7 +35,11 @@ Engine& Engine::Instance()
     return engine;
 }
 
-Engine::Engine() = default;
+Engine::Engine()
+{
+    // Routine waits count game time, as the rest of the frame does.
+    Routines::Instance().SetTimeSource([] { return Time::CurrentTime(); });
+}
 
 void Engine::AddHook(LoopStage stage, const std::string& name, std::function<void()> hook)
 {

@@ -97,13 +97,15 @@ bool GameObject::IsDontDestroyOnLoad() const
     return root->mSceneId == World::kDontDestroyOnLoadScene;
 }
 
-const std::string& GameObject::SceneName() const
+int GameObject::SceneId() const
 {
     const GameObject* root = this;
     while (root->mParent)
         root = root->mParent;
-    return World::Instance().SceneName(root->mSceneId);
+    return root->mSceneId;
 }
+
+const std::string& GameObject::SceneName() const { return World::Instance().SceneName(SceneId()); }
 
 std::string GameObject::Path() const
 {

@@ -53,8 +53,9 @@ public:
     // True from the moment Destroy or DestroyImmediate was called on it or an ancestor.
     bool IsDestroyed() const { return mDestroyed; }
     bool IsDontDestroyOnLoad() const;
-    // Name of the scene the object's root belongs to.
+    // Name and id of the scene the object's root belongs to.
     const std::string& SceneName() const;
+    int SceneId() const;
     // "Root/Child/Node", for logs.
     std::string Path() const;
 

@@ -36,7 +36,7 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const
 {
     std::vector<GameObject*> out;
     for (const auto& root : World::Instance().Roots())
-        if (!root->IsDestroyed() && root->SceneName() == mName && World::Instance().SceneName(mId) == mName)
+        if (!root->IsDestroyed() && root->SceneId() == mId)
             out.push_back(root.get());
     return out;
 }
@@ -55,6 +55,7 @@ void AsyncOperation::Complete(bool succeeded)
 {
     mDone = true;
     mSucceeded = succeeded;
+    mCompletion.Complete();
     std::vector<std::function<void()>> callbacks = std::move(mCallbacks);
     mCallbacks.clear();
     for (auto& cb : callbacks)

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Routine.h"
+
 namespace engine
 {
 
@@ -47,12 +49,15 @@ public:
     float Progress() const { return mDone ? 1.0f : 0.0f; }
     // Runs cb when the load has completed (at once when it already has).
     void OnCompleted(std::function<void()> cb);
+    // For routines: co_await WaitFor(op->Done());
+    const Completion& Done() const { return mCompletion; }
 
 private:
     friend class SceneManager;
     void Complete(bool succeeded);
     bool mDone = false;
     bool mSucceeded = false;
+    Completion mCompletion;
     std::vector<std::function<void()>> mCallbacks;
 };
 

@@ -3,6 +3,7 @@
 #include "Probe.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -153,6 +154,23 @@ TEST_F(SceneTest, ChainedAsyncLoadsTakeOneFrameEach)
     Engine::Instance().RunFrames(3);
     EXPECT_EQ(frames, (std::vector<long long>{1, 2}));
     EXPECT_EQ(SceneManager::ActiveSceneName(), "B");
+}
+
+TEST_F(SceneTest, ARoutineCanAwaitALoadAndTimedWaitsFollowGameTime)
+{
+    Strings steps;
+    Routines::Instance().Start([&]() -> Routine {
+        auto op = SceneManager::LoadSceneAsync("A");
+        co_await WaitFor(op->Done());
+        steps.push_back("loaded at " + std::to_string(Time::FrameCount()));
+        co_await WaitForSeconds(0.5);
+        steps.push_back("waited until " + std::to_string(Time::FrameCount()));
+    });
+    Time::SetTimeScale(0.5f);
+    Engine::Instance().RunFrames(70);
+    // Loaded in frame 1, resumed after the frame's Update; half a second of
+    // game time at half speed is 60 frames.
+    EXPECT_EQ(steps, (Strings{"loaded at 1", "waited until 61"}));
 }
 
 TEST_F(SceneTest, UnknownSceneFailsWithoutChangingAnything)
