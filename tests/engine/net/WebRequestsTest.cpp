@@ -104,18 +104,18 @@ protected:
 
     void TearDown() override
     {
-        // The server stops after mWeb is destroyed, which closes the kept-alive
-        // connections it would otherwise wait for.
+        // Lets a waiting handler finish; the server (the last member) stops
+        // and joins its handlers before the state they use goes away.
         mReleasePromise.set_value();
     }
 
-    testsupport::LoopbackServer mServer;
     WebRequests mWeb;
     std::mutex mMutex;
     std::string mSeenToken, mSeenQuery, mSeenContentType, mSeenChannel;
     std::promise<void> mSlowEntered;
     std::promise<void> mReleasePromise;
     std::shared_future<void> mRelease = mReleasePromise.get_future().share();
+    testsupport::LoopbackServer mServer;
 };
 
 TEST_F(WebRequestsTest, GetSendsHeadersAndDeliversTheReplyThroughPoll)
