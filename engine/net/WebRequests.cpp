@@ -95,6 +95,9 @@ std::string NoProxyList()
     const char* env = std::getenv("no_proxy");
     if (!env || !*env)
         env = std::getenv("NO_PROXY");
+    // libcurl reads "*" (no proxy at all) only as the whole list.
+    if (env && std::string_view(env) == "*")
+        return "*";
     if (env && *env)
         list = std::string(env) + "," + list;
     return list;
