@@ -62,6 +62,7 @@ public:
     template <typename T, typename... Args> T* AddComponent(Args&&... args)
     {
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+        static_assert(!std::is_base_of_v<Transform, T>, "every object has its transform already");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
         AttachComponent(std::move(owned), T::ExecutionOrder());
