@@ -94,7 +94,14 @@ bool VideoDecoder::Open(const std::string& path)
     QuietLibraryLog();
     mPath = path;
 
-    int result = avformat_open_input(&mFormat, path.c_str(), nullptr, nullptr);
+    // Local files only: the "file:" prefix keeps a name such as "concat:..."
+    // or "http://..." from selecting another protocol, and the whitelist holds
+    // for anything the file itself refers to.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const std::string url = "file:" + path;
+    int result = avformat_open_input(&mFormat, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (result < 0)
     {
         mFormat = nullptr;

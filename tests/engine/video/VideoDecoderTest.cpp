@@ -195,4 +195,20 @@ TEST_F(VideoDecoderTest, ReopeningClearsAnEarlierError)
     EXPECT_EQ(video.FrameIndex(), -1);
 }
 
+TEST_F(VideoDecoderTest, PathsNameLocalFilesOnly)
+{
+    VideoDecoder video;
+    // Read as protocols, these would open the clip or reach the network.
+    for (const std::string& path : {"concat:" + Clip("clip.mp4"), "subfile:" + Clip("clip.mp4"),
+                                    std::string("http://127.0.0.1:9/clip.mp4")})
+    {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(video.Open(path));
+        EXPECT_TRUE(video.HasError());
+    }
+    // A colon in a real file's name is just a character.
+    fs::copy_file(Clip("clip.mp4"), sDir / "a:b.mp4", fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(video.Open(Clip("a:b.mp4"))) << video.Error();
+}
+
 } // namespace
