@@ -34,9 +34,11 @@ void PhysicsDistanceJoint::Apply()
     if (!mJoint)
         return;
     mJoint->SetLength(mDef.distance);
+    // Box2D clamps each limit against the other: open both first.
+    mJoint->SetMinLength(0);
+    mJoint->SetMaxLength(FLT_MAX);
     if (mDef.maxDistanceOnly)
     {
-        mJoint->SetMinLength(0);
         mJoint->SetMaxLength(mDef.distance);
         mJoint->SetStiffness(0);
         mJoint->SetDamping(0);
@@ -47,8 +49,6 @@ void PhysicsDistanceJoint::Apply()
         float stiffness = 0, damping = 0;
         b2LinearStiffness(stiffness, damping, mDef.frequency, mDef.dampingRatio, mJoint->GetBodyA(),
                           mJoint->GetBodyB());
-        mJoint->SetMinLength(0);
-        mJoint->SetMaxLength(FLT_MAX);
         mJoint->SetStiffness(stiffness);
         mJoint->SetDamping(damping);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "engine/physics/ConvexDecomposition.h"
 #include "engine/physics/SweptCircle.h"
@@ -193,4 +194,29 @@ TEST(SweepCircle, OverlapIsStrict)
     EXPECT_FALSE(SweptCircle::OverlapsPolygon({1.2f, 1.2f}, 0.25f, kBox, 4)); // near the corner only
     EXPECT_TRUE(SweptCircle::OverlapsCircle({0, 0}, 1, {1.9f, 0}, 1));
     EXPECT_FALSE(SweptCircle::OverlapsCircle({0, 0}, 1, {2, 0}, 1));
+}
+
+TEST(DecomposeRandom, StarOutlinesSplitIntoValidPiecesOfTheSameArea)
+{
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<float> radius(0.3f, 2.0f);
+    std::uniform_int_distribution<int> count(3, 30);
+    for (int trial = 0; trial < 300; ++trial)
+    {
+        int n = count(rng);
+        bool clockwise = trial % 2 == 1;
+        std::vector<Vec2> outline;
+        for (int i = 0; i < n; ++i)
+        {
+            float a = 2 * kPi * float(i) / float(n) * (clockwise ? -1.0f : 1.0f);
+            float r = radius(rng);
+            outline.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+        std::vector<std::vector<Vec2>> pieces;
+        std::string why;
+        ASSERT_TRUE(CD::Decompose(outline, pieces, &why)) << "trial " << trial << ": " << why;
+        for (const auto& p : pieces)
+            ASSERT_TRUE(CD::IsValidPiece(p)) << "trial " << trial;
+        EXPECT_NEAR(TotalArea(pieces), std::fabs(CD::SignedArea(outline)), 1e-3f) << "trial " << trial;
+    }
 }

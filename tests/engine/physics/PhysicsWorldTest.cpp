@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "engine/physics/PhysicsWorld.h"
 
@@ -357,6 +358,42 @@ TEST_F(PhysicsWorldTest, DegeneratePolygonIsRefusedAndTheProcessLives)
     EXPECT_TRUE(std::isfinite(b->Position().y));
 }
 
+TEST_F(PhysicsWorldTest, NearDegenerateOutlinesNeverReachBox2DBroken)
+{
+    // Box2D aborts the process on a bad piece, so surviving this loop is the
+    // check: tiny, thin, nearly straight and self-crossing outlines at
+    // scales around the minimum, on dynamic bodies (mass is computed).
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> coord(-0.5f, 0.5f);
+    std::uniform_real_distribution<float> jitter(-0.003f, 0.003f);
+    std::uniform_int_distribution<int> count(3, 12);
+    const float scales[] = {0.0f, 0.004f, 0.01f, 0.011f, 0.05f, 1.0f};
+    int built = 0;
+    for (int trial = 0; trial < 400; ++trial)
+    {
+        std::vector<Vec2> path;
+        int n = count(rng);
+        for (int i = 0; i < n; ++i)
+        {
+            if (trial % 3 == 0) // nearly on one line
+                path.push_back({coord(rng), 0.01f * coord(rng) + jitter(rng)});
+            else
+                path.push_back({coord(rng), coord(rng)});
+        }
+        ColliderDef d;
+        d.shape = ColliderShape::Polygon;
+        d.paths = {path};
+        float s = scales[trial % 6];
+        d.scale = {s, s};
+        BodyDef bd;
+        bd.position = {float(trial % 20) * 2, float(trial / 20) * 2};
+        PhysicsBody* b = world.CreateBody(bd);
+        built += b->AddCollider(d)->PieceCount() > 0 ? 1 : 0;
+    }
+    Run(5);
+    EXPECT_GT(built, 50); // enough of them reached Box2D
+}
+
 TEST_F(PhysicsWorldTest, RebuildingAtANewScaleIsNotANewContact)
 {
     Floor();
@@ -455,6 +492,15 @@ TEST_F(PhysicsWorldTest, RigidDistanceJointKeepsItsLength)
         lowest = std::min(lowest, b->Position().y);
     }
     EXPECT_NEAR(lowest, -2.0f, 0.05f); // swung through the bottom
+    // Lengthening a rigid joint moves both limits.
+    joint->SetDistance(3);
+    Run(100);
+    EXPECT_NEAR(joint->CurrentLength(), 3.0f, 0.03f);
+    // Pushed towards the anchor, it still holds the new length.
+    b->SetGravityScale(0);
+    b->SetLinearVelocity(b->Position() * -2.0f);
+    Run(20);
+    EXPECT_NEAR(joint->CurrentLength(), 3.0f, 0.03f);
 }
 
 TEST_F(PhysicsWorldTest, CircleCastAgainstBoxCircleAndPolygon)
