@@ -9,6 +9,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
+#include "engine/core/World.h"
 #include "engine/ui/Display.h"
 #include "engine/ui/InputScript.h"
 #include "engine/ui/InputSystem.h"
@@ -105,6 +106,8 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
 
     Log::Info("Start: scene '{0}', {1}", start, settings.headless ? "headless" : "windowed");
     long long frames = engine.Run(settings.frames);
+    // Every object gets its OnDisable/OnDestroy while the display still exists.
+    World::Instance().Reset();
     Display::Instance().Close();
     int fatal = Log::FatalCount();
     Log::Info("Stop after {0} frames{1}", frames, fatal ? Format(", {0} fatal errors", fatal) : std::string());

@@ -16,8 +16,10 @@ namespace engine
 
 World& World::Instance()
 {
-    static World world;
-    return world;
+    // Never destroyed: component destructors at exit could otherwise reach
+    // singletons that are already gone. Shutdown goes through Reset.
+    static World* world = new World();
+    return *world;
 }
 
 World::World()
