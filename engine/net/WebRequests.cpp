@@ -318,7 +318,7 @@ void WebRequests::Poll(int waitMs)
 {
     if (mMulti && !mTransfers.empty())
     {
-        if (waitMs > 0)
+        if (waitMs > 0 && mReady.empty())
             curl_multi_poll(Multi(mMulti), nullptr, 0, waitMs, nullptr);
         int running = 0;
         curl_multi_perform(Multi(mMulti), &running);

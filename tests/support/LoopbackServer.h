@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,26 +23,33 @@ namespace testsupport
 class LoopbackServer
 {
 public:
-    LoopbackServer() = default;
+    LoopbackServer() : mServer(std::make_unique<httplib::Server>()) {}
+    // An https server with the given PEM certificate and key.
+    LoopbackServer(const std::string& certPath, const std::string& keyPath)
+        : mServer(std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str())), mScheme("https")
+    {
+        if (!mServer->is_valid())
+            throw std::runtime_error("cannot load the test certificate");
+    }
     ~LoopbackServer() { Stop(); }
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     // Register routes on Server() first, then Start().
-    httplib::Server& Server() { return mServer; }
+    httplib::Server& Server() { return *mServer; }
 
     void Start()
     {
         // One request per connection: a client's idle kept-alive connection
         // would otherwise hold Stop() for the server's keep-alive timeout.
-        mServer.set_keep_alive_max_count(1);
-        mPort = mServer.bind_to_any_port("127.0.0.1");
+        mServer->set_keep_alive_max_count(1);
+        mPort = mServer->bind_to_any_port("127.0.0.1");
         if (mPort <= 0)
             throw std::runtime_error("cannot bind a loopback port");
-        mThread = std::thread([this] { mServer.listen_after_bind(); });
+        mThread = std::thread([this] { mServer->listen_after_bind(); });
         // This httplib has no wait_until_ready; the bound socket already
         // accepts connections, so this only waits for the serving loop.
-        for (int i = 0; i < 2000 && !mServer.is_running(); ++i)
+        for (int i = 0; i < 2000 && !mServer->is_running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
@@ -49,16 +57,20 @@ public:
     {
         if (mThread.joinable())
         {
-            mServer.stop();
+            mServer->stop();
             mThread.join();
         }
     }
 
     int Port() const { return mPort; }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
+    std::string Url(const std::string& path) const
+    {
+        return mScheme + "://127.0.0.1:" + std::to_string(mPort) + path;
+    }
 
 private:
-    httplib::Server mServer;
+    std::unique_ptr<httplib::Server> mServer;
+    std::string mScheme = "http";
     std::thread mThread;
     int mPort = 0;
 };

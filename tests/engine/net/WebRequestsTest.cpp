@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -386,6 +387,36 @@ TEST_F(WebRequestsTest, TheMainLoopPollsTheSharedService)
     EXPECT_TRUE(called);
     engineLoop.RemoveHook(engine::LoopStage::EndOfFrame, "web requests");
     engineLoop.ResetForTests();
+}
+
+TEST(WebRequestsTls, AnUntrustedCertificateFails)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("brekka-tls-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string cert = (dir / "cert.pem").string();
+    const std::string key = (dir / "key.pem").string();
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                             "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                             key + "' -out '" + cert + "' > /dev/null 2>&1";
+    if (std::system(make.c_str()) != 0)
+    {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "the openssl command is needed to make a test certificate";
+    }
+    {
+        testsupport::LoopbackServer server(cert, key);
+        server.Server().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("secret", "text/plain");
+        });
+        server.Start();
+        WebRequests web;
+        auto request = web.Get(server.Url("/hello"));
+        PollUntilDone(web, request);
+        EXPECT_FALSE(request->Succeeded());
+        EXPECT_TRUE(request->Text().empty());
+        EXPECT_NE(request->Error().find("certificate"), std::string::npos) << request->Error();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
