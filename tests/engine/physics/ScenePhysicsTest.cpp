@@ -277,3 +277,22 @@ TEST_F(ScenePhysicsTest, TemplatePropertiesReachTheBodies)
     ASSERT_NE(spring->Native(), nullptr);
     EXPECT_NEAR(spring->Distance(), 2.0f, 1e-3f);
 }
+
+TEST_F(ScenePhysicsTest, HandlerDestroyingItsOwnObjectStopsFurtherCallbacksThere)
+{
+    GameObject* floor = Floor();
+    auto* floorRec = floor->AddComponent<Recorder>();
+    GameObject* block = Block("Block", {0, 2, 0}, RigidbodyType2D::Dynamic);
+    auto* first = block->AddComponent<Recorder>();
+    auto* second = block->AddComponent<Recorder>();
+    Handle<GameObject> watch(block);
+    int secondCalls = 0;
+    first->onEnter = [&](const Collision2D&) { Destroy(block); };
+    second->onEnter = [&](const Collision2D&) { ++secondCalls; };
+    Frames(120);
+    EXPECT_FALSE(watch);
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_EQ(floorRec->log, (std::vector<std::string>{"enter:Block"}));
+    // The world no longer holds the block.
+    EXPECT_EQ(Physics2D::World().Bodies().size(), 1u);
+}
