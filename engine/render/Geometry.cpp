@@ -348,7 +348,8 @@ void BuildLine(Geometry& out, std::span<const LinePoint> points, float width, fl
                 scale = 1.0f / cosHalf;
             }
         }
-        edges.push_back({pts[i].position + n * (hw * scale), pts[i].position - n * (hw * scale), pts[i].color});
+        float h = (pts[i].width > 0 ? pts[i].width * 0.5f : hw) * scale;
+        edges.push_back({pts[i].position + n * h, pts[i].position - n * h, pts[i].color});
     }
     auto push = [&](const Vertex& v) {
         out.vertices.push_back(v);

@@ -100,6 +100,7 @@ struct LinePoint
 {
     Vec2 position;
     Color color = Color::White();
+    float width = 0; // > 0 overrides the line's width at this point
 };
 
 // A polyline of the given width with mitred joins (a mitre longer than

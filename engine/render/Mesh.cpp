@@ -1,6 +1,11 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderJson.h"
+#include "engine/render/Texture.h"
 
 namespace engine
 {
@@ -45,7 +50,77 @@ bool Mesh::Validate()
         uvs.resize(positions.size(), Vec2{});
         ok = false;
     }
+    int total = int(indices.size());
+    for (auto& sm : subMeshes)
+    {
+        int start = std::clamp(sm.start - sm.start % 3, 0, total);
+        int count = std::clamp(sm.count - sm.count % 3, 0, total - start);
+        if (start != sm.start || count != sm.count)
+            ok = false;
+        sm = {start, count};
+    }
     return ok;
+}
+
+SubMesh Mesh::SubMeshRange(int index) const
+{
+    if (subMeshes.empty())
+        return index == 0 ? SubMesh{0, int(indices.size())} : SubMesh{};
+    if (index < 0 || index >= int(subMeshes.size()))
+        return {};
+    return subMeshes[index];
+}
+
+std::shared_ptr<Mesh> Mesh::FromJson(const nlohmann::json& doc, std::string_view source)
+{
+    auto fail = [&](const char* what) {
+        Log::Error("Mesh \"{0}\": {1}", source, what);
+        return std::shared_ptr<Mesh>();
+    };
+    if (!doc.is_object() || !doc.contains("positions") || !doc["positions"].is_array() || !doc.contains("indices") ||
+        !doc["indices"].is_array())
+        return fail("needs \"positions\" and \"indices\" arrays");
+    auto mesh = std::make_shared<Mesh>();
+    for (const auto& p : doc["positions"])
+    {
+        Vec3 v;
+        if (!renderjson::ReadVec3Value(p, v))
+            return fail("a position is not [x, y, z]");
+        mesh->positions.push_back(v);
+    }
+    for (const auto& i : doc["indices"])
+    {
+        if (!i.is_number_integer())
+            return fail("an index is not an integer");
+        mesh->indices.push_back(int(std::clamp<int64_t>(i.get<int64_t>(), -1, INT32_MAX)));
+    }
+    if (auto it = doc.find("colors"); it != doc.end() && it->is_array())
+        for (const auto& c : *it)
+        {
+            Color col;
+            if (!renderjson::ReadColorValue(c, col))
+                return fail("a colour is not [r, g, b(, a)]");
+            mesh->colors.push_back(col);
+        }
+    if (auto it = doc.find("uvs"); it != doc.end() && it->is_array())
+        for (const auto& uv : *it)
+        {
+            Vec3 v;
+            if (!renderjson::ReadVec3Value(uv, v))
+                return fail("a uv is not [u, v]");
+            mesh->uvs.push_back(v.XY());
+        }
+    if (auto it = doc.find("subMeshes"); it != doc.end() && it->is_array())
+        for (const auto& sm : *it)
+        {
+            if (!sm.is_array() || sm.size() != 2 || !sm[0].is_number_integer() || !sm[1].is_number_integer())
+                return fail("a sub-mesh is not [start, count]");
+            mesh->subMeshes.push_back({int(std::clamp<int64_t>(sm[0].get<int64_t>(), 0, INT32_MAX)),
+                                       int(std::clamp<int64_t>(sm[1].get<int64_t>(), 0, INT32_MAX))});
+        }
+    if (!mesh->Validate())
+        Log::Warning("Mesh \"{0}\": broken triangles or lists were dropped or fitted", source);
+    return mesh;
 }
 
 Mesh Mesh::Box(const Vec3& size, const Color& color)
@@ -104,6 +179,52 @@ TexturePtr Material::GetTexture(const std::string& property) const
 {
     auto it = mTextures.find(property);
     return it == mTextures.end() ? nullptr : it->second;
+}
+
+bool Material::HasUnresolvedTextures() const
+{
+    for (const auto& [prop, path] : texturePaths)
+        if (!GetTexture(prop))
+            return true;
+    return false;
+}
+
+void Material::ResolveTextures(TextureCache& cache)
+{
+    for (auto it = texturePaths.begin(); it != texturePaths.end();)
+    {
+        if (!GetTexture(it->first))
+            SetTexture(it->first, cache.Get(it->second));
+        // A path that failed is not tried again every frame (the cache logged it).
+        it = texturePaths.erase(it);
+    }
+}
+
+std::shared_ptr<Material> Material::FromJson(const nlohmann::json& doc, std::string name)
+{
+    auto m = std::make_shared<Material>(std::move(name));
+    if (!doc.is_object())
+    {
+        Log::Error("Material \"{0}\" is not an object", m->Name());
+        return m;
+    }
+    if (auto it = doc.find("colors"); it != doc.end() && it->is_object())
+        for (const auto& [prop, value] : it->items())
+        {
+            Color c;
+            if (renderjson::ReadColorValue(value, c))
+                m->SetColor(prop, c);
+            else
+                Log::Warning("Material \"{0}\": colour \"{1}\" is not [r, g, b(, a)]", m->Name(), prop);
+        }
+    if (auto it = doc.find("textures"); it != doc.end() && it->is_object())
+        for (const auto& [prop, value] : it->items())
+            if (value.is_string())
+                m->texturePaths[prop] = value.get<std::string>();
+    renderjson::ReadBlend(doc, "blend", m->blend);
+    renderjson::ReadBool(doc, "lit", m->lit);
+    renderjson::ReadBool(doc, "cullBackFaces", m->cullBackFaces);
+    return m;
 }
 
 Color Material::Tint() const { return GetColor("_Color") * GetColor("_MainTint") * GetColor("_TintColor"); }

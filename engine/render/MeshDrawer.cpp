@@ -104,9 +104,15 @@ void MeshDrawer::DrawOne(const CameraView& camera, const MeshDrawItem& item, Mes
     Vec3 towardLightCam = camera.rotation.Inverse() * light.towardLight;
     Color tint = mat.Tint();
     int nv = int(mesh.positions.size());
-    size_t triCount = mesh.indices.size() / 3;
-    stats.trianglesIn += triCount;
-    for (size_t t = 0; t < triCount; ++t)
+    size_t first = 0, end = mesh.indices.size() / 3;
+    if (item.subMesh >= 0)
+    {
+        SubMesh range = mesh.SubMeshRange(item.subMesh);
+        first = size_t(std::max(0, range.start)) / 3;
+        end = std::min(end, (size_t(std::max(0, range.start)) + size_t(std::max(0, range.count))) / 3);
+    }
+    stats.trianglesIn += end > first ? end - first : 0;
+    for (size_t t = first; t < end; ++t)
     {
         int ia = mesh.indices[t * 3], ib = mesh.indices[t * 3 + 1], ic = mesh.indices[t * 3 + 2];
         if (ia < 0 || ib < 0 || ic < 0 || ia >= nv || ib >= nv || ic >= nv)

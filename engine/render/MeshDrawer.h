@@ -31,6 +31,7 @@ struct MeshDrawItem
     // Lower orders draw first whatever their depth (sorting layers); equal
     // orders sort by depth.
     int sortingOrder = 0;
+    int subMesh = -1; // -1: every index of the mesh
 };
 
 struct MeshDrawStats
