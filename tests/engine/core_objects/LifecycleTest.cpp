@@ -346,3 +346,45 @@ TEST_F(LifecycleTest, DestroyKillsTweensTargetingTheObjectOrItsComponents)
     EXPECT_EQ(free, 1.0f);
 }
 } // namespace
+
+namespace
+{
+// Destroys another object, or creates one, from its Update.
+class Actor : public Probe
+{
+public:
+    using Probe::Probe;
+    Handle<GameObject> victim;
+    bool spawn = false;
+    void Update() override
+    {
+        Probe::Update();
+        if (GameObject* v = victim.Get())
+            Destroy(v);
+        if (spawn)
+        {
+            spawn = false;
+            GameObject::Create("spawned")->AddComponent<Probe>();
+        }
+    }
+};
+
+TEST_F(LifecycleTest, ChangesMadeDuringUpdateTakeEffectInOrder)
+{
+    auto* actor = GameObject::Create("actor")->AddComponent<Actor>();
+    GameObject* victim = GameObject::Create("victim");
+    victim->AddComponent<Probe>();
+    Engine::Instance().RunFrames(1);
+    actor->victim = victim;
+    actor->spawn = true;
+    Journal().clear();
+
+    Engine::Instance().RunFrames(2);
+    // The victim misses its Update at once; the new object awakes at once and
+    // starts in the next frame.
+    EXPECT_EQ(Only({"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnDisable", "OnDestroy"}),
+              (Strings{"actor:Update", "spawned:Awake", "spawned:OnEnable", "actor:LateUpdate", "victim:OnDisable",
+                       "victim:OnDestroy", "spawned:Start", "actor:Update", "spawned:Update", "actor:LateUpdate",
+                       "spawned:LateUpdate"}));
+}
+} // namespace
