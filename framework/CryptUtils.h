@@ -97,8 +97,10 @@ public:
 
     // C and T as above, N returns content unchanged, any other value the
     // empty text.
-    static std::string Encrypt(std::string_view content, std::string_view pw, std::string_view iv, EncryptType type);
-    static std::string Decrypt(std::string_view content, std::string_view pw, std::string_view iv, EncryptType type);
+    static std::string Encrypt(std::string_view content, std::string_view pw, std::string_view iv,
+                               EncryptType type);
+    static std::string Decrypt(std::string_view content, std::string_view pw, std::string_view iv,
+                               EncryptType type);
     // The type by name ("C", "T" or "N"); another name throws CryptError.
     static std::string Encrypt(std::string_view content, std::string_view pw, std::string_view iv,
                                std::string_view encryptType);

@@ -36,13 +36,20 @@ struct WebTransfer
 namespace
 {
 
-CURLM* Multi(void* multi) { return static_cast<CURLM*>(multi); }
+CURLM* Multi(void* multi)
+{
+    return static_cast<CURLM*>(multi);
+}
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool HasHttpScheme(std::string_view url)
 {
-    auto startsWith = [&](std::string_view prefix) {
+    auto startsWith = [&](std::string_view prefix)
+    {
         if (url.size() < prefix.size())
             return false;
         for (std::size_t i = 0; i < prefix.size(); ++i)
@@ -345,11 +352,13 @@ void WebRequests::Finish(WebTransfer* transfer, int curlCode)
     std::string error;
     const auto code = static_cast<CURLcode>(curlCode);
     if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        error = Format("reply body exceeds {0} bytes", static_cast<unsigned long long>(request->Options().maxBodyBytes));
+        error = Format("reply body exceeds {0} bytes",
+                       static_cast<unsigned long long>(request->Options().maxBodyBytes));
     else if (transfer->writeFailed)
         error = Format("cannot write {0}", transfer->tempPath);
     else if (code != CURLE_OK)
-        error = transfer->errorBuffer[0] ? std::string(transfer->errorBuffer) : std::string(curl_easy_strerror(code));
+        error = transfer->errorBuffer[0] ? std::string(transfer->errorBuffer)
+                                         : std::string(curl_easy_strerror(code));
     else if (status >= 400)
         error = Format("HTTP {0}", status);
 
@@ -402,7 +411,8 @@ void WebRequests::Release(WebTransfer* transfer, bool keepDownload)
         std::error_code ec;
         std::filesystem::remove(transfer->tempPath, ec);
     }
-    auto it = std::find_if(mTransfers.begin(), mTransfers.end(), [&](const auto& t) { return t.get() == transfer; });
+    auto it = std::find_if(mTransfers.begin(), mTransfers.end(),
+                           [&](const auto& t) { return t.get() == transfer; });
     if (it != mTransfers.end())
         mTransfers.erase(it);
 }

@@ -42,7 +42,10 @@ void QuietLibraryLog()
 
 VideoDecoder::VideoDecoder() = default;
 
-VideoDecoder::~VideoDecoder() { Release(); }
+VideoDecoder::~VideoDecoder()
+{
+    Release();
+}
 
 void VideoDecoder::Release()
 {
@@ -137,7 +140,8 @@ bool VideoDecoder::Open(const std::string& path)
         Fail(Format("cannot open the decoder: {0}", AvError(result)));
         return false;
     }
-    if (mCodec->width <= 0 || mCodec->height <= 0 || mCodec->width > kMaxDimension || mCodec->height > kMaxDimension)
+    if (mCodec->width <= 0 || mCodec->height <= 0 || mCodec->width > kMaxDimension ||
+        mCodec->height > kMaxDimension)
     {
         Fail(Format("unsupported frame size {0}x{1}", mCodec->width, mCodec->height));
         return false;
@@ -247,8 +251,8 @@ void VideoDecoder::ConvertFrame()
         Fail(Format("unsupported frame size {0}x{1}", width, height));
         return;
     }
-    mScaler = sws_getCachedContext(mScaler, width, height, static_cast<AVPixelFormat>(mFrame->format), width, height,
-                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    mScaler = sws_getCachedContext(mScaler, width, height, static_cast<AVPixelFormat>(mFrame->format), width,
+                                   height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!mScaler)
     {
         Fail("cannot convert its pixel format");

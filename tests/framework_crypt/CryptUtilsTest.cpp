@@ -11,7 +11,10 @@ namespace
 
 using Bytes = CryptUtils::Bytes;
 
-Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes ToBytes(std::string_view text)
+{
+    return Bytes(text.begin(), text.end());
+}
 
 // 200,000 bytes: several read chunks, the last one partial.
 Bytes MultiChunkData()
@@ -55,10 +58,10 @@ std::vector<DigestCase> DigestCases()
     return {
         {"empty", {}, "D41D8CD98F00B204E9800998ECF8427E", 0, "AAAAAA=="},
         {"abc", ToBytes("abc"), "900150983CD24FB0D6963F7D28E17F72", 0x352441C2, "wkEkNQ=="},
-        {"check string", ToBytes("123456789"), "25F9E794323B453885F5181F1B624D0B", static_cast<std::int32_t>(0xCBF43926u),
-         "Jjn0yw=="},
-        {"chinese", ToBytes("你好世界"), "65396EE4AAD0B4F17AACD1C6112EE364", static_cast<std::int32_t>(0xAF7317C9u),
-         "yRdzrw=="},
+        {"check string", ToBytes("123456789"), "25F9E794323B453885F5181F1B624D0B",
+         static_cast<std::int32_t>(0xCBF43926u), "Jjn0yw=="},
+        {"chinese", ToBytes("你好世界"), "65396EE4AAD0B4F17AACD1C6112EE364",
+         static_cast<std::int32_t>(0xAF7317C9u), "yRdzrw=="},
         {"multi chunk", MultiChunkData(), "6B97B51C82A3B6527CF89EBB6F420651", 0x65A1FE91, "kf6hZQ=="},
     };
 }
@@ -185,9 +188,10 @@ TEST(CryptUtilsCipher, SelectionByTypeAndName)
         EXPECT_EQ(CryptUtils::Encrypt(content, kKey24, kIv8, type), "");
         EXPECT_EQ(CryptUtils::Decrypt(content, kKey24, kIv8, type), "");
     }
-    EXPECT_EQ(CryptUtils::Decrypt(CryptUtils::Encrypt(content, kKey24, kIv8, "C"), kKey24, kIv8, "C"), content);
-    EXPECT_EQ(CryptUtils::Decrypt(CryptUtils::Encrypt(content, kKey16, kIv16, CryptUtils::EncryptType::T), kKey16,
-                                  kIv16, CryptUtils::EncryptType::T),
+    EXPECT_EQ(CryptUtils::Decrypt(CryptUtils::Encrypt(content, kKey24, kIv8, "C"), kKey24, kIv8, "C"),
+              content);
+    EXPECT_EQ(CryptUtils::Decrypt(CryptUtils::Encrypt(content, kKey16, kIv16, CryptUtils::EncryptType::T),
+                                  kKey16, kIv16, CryptUtils::EncryptType::T),
               content);
     EXPECT_EQ(CryptUtils::Encrypt(content, kKey24, kIv8, "C"), CryptUtils::EncryptC(content, kKey24, kIv8));
     for (const char* bad : {"", "c", "X", "1", "CT"})
@@ -231,10 +235,12 @@ TEST(CryptUtilsMd5Job, DeliversItsOwnResultOnThePollingThread)
     const Bytes second = ToBytes("abc");
     std::string firstHash, secondHash;
     std::thread::id firstThread;
-    CryptUtils::Md5Job a(first, [&](const std::string& hash) {
-        firstHash = hash;
-        firstThread = std::this_thread::get_id();
-    });
+    CryptUtils::Md5Job a(first,
+                         [&](const std::string& hash)
+                         {
+                             firstHash = hash;
+                             firstThread = std::this_thread::get_id();
+                         });
     CryptUtils::Md5Job b(second, [&](const std::string& hash) { secondHash = hash; });
     CryptUtils::Md5Job silent(second, nullptr);
 

@@ -49,11 +49,13 @@ TEST_F(Md5ThreadTest, HashArrivesOnTheMainThreadAndTheObjectGoes)
     std::string hash;
     std::thread::id thread;
     int calls = 0;
-    CryptUtils::Md5Asyn(CryptUtils::Bytes{'a', 'b', 'c'}, [&](const std::string& h) {
-        hash = h;
-        thread = std::this_thread::get_id();
-        ++calls;
-    });
+    CryptUtils::Md5Asyn(CryptUtils::Bytes{'a', 'b', 'c'},
+                        [&](const std::string& h)
+                        {
+                            hash = h;
+                            thread = std::this_thread::get_id();
+                            ++calls;
+                        });
     GameObject* object = GameObject::Find("__MD5Thread__");
     ASSERT_NE(object, nullptr);
     EXPECT_TRUE(object->IsDontDestroyOnLoad());
@@ -73,7 +75,8 @@ TEST_F(Md5ThreadTest, OverlappingJobsEachGetTheirOwnHash)
     CryptUtils::Md5Asyn(CryptUtils::Bytes(3 << 20, 0x42), [&](const std::string& h) { first = h; });
     CryptUtils::Md5Asyn(CryptUtils::Bytes{'a', 'b', 'c'}, [&](const std::string& h) { second = h; });
     CryptUtils::Md5Asyn(CryptUtils::Bytes{1}, nullptr);
-    ASSERT_TRUE(RunFramesUntil([&] { return !first.empty() && !second.empty() && !GameObject::Find("__MD5Thread__"); }));
+    ASSERT_TRUE(RunFramesUntil(
+        [&] { return !first.empty() && !second.empty() && !GameObject::Find("__MD5Thread__"); }));
     EXPECT_EQ(first, CryptUtils::Md5(CryptUtils::Bytes(3 << 20, 0x42)));
     EXPECT_EQ(second, "900150983CD24FB0D6963F7D28E17F72");
 }
@@ -90,7 +93,8 @@ TEST_F(Md5ThreadTest, FileFormReadsFirstAndAMissingFileStartsNothing)
     EXPECT_EQ(hash, "900150983CD24FB0D6963F7D28E17F72");
 
     bool called = false;
-    EXPECT_THROW(CryptUtils::Md5FromFileAsyn(path.string(), [&](const std::string&) { called = true; }), CryptError);
+    EXPECT_THROW(CryptUtils::Md5FromFileAsyn(path.string(), [&](const std::string&) { called = true; }),
+                 CryptError);
     EXPECT_EQ(GameObject::Find("__MD5Thread__"), nullptr);
     Engine::Instance().RunFrames(2);
     EXPECT_FALSE(called);

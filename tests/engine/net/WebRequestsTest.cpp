@@ -45,61 +45,70 @@ protected:
     void SetUp() override
     {
         auto& svr = mServer.Server();
-        svr.Get("/hello", [this](const httplib::Request& req, httplib::Response& res) {
-            {
-                std::lock_guard lock(mMutex);
-                mSeenToken = req.get_header_value("X-Token");
-                mSeenQuery = req.get_param_value("q");
-            }
-            res.set_header("X-Reply", "yes");
-            res.set_content("hello " + req.get_header_value("X-Token"), "text/plain");
-        });
-        svr.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
-            {
-                std::lock_guard lock(mMutex);
-                mSeenContentType = req.get_header_value("Content-Type");
-                mSeenChannel = req.get_header_value("channel");
-            }
-            res.set_content("got:" + req.body, "application/json");
-        });
-        svr.Get("/status/404", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 404;
-            res.set_content("not here", "text/plain");
-        });
-        svr.Get("/status/500", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 500;
-            res.set_content("broken", "text/plain");
-        });
-        svr.Get("/redirect/http", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect(mServer.Url("/hello"));
-        });
-        svr.Get("/redirect/file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/hostname");
-        });
-        svr.Get("/redirect/ftp", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("ftp://127.0.0.1/x");
-        });
-        svr.Get("/big/sized", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(256 * 1024, 'x'), "application/octet-stream");
-        });
-        svr.Get("/big/chunked", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
-                const std::string block(16 * 1024, 'y');
-                for (int i = 0; i < 16; ++i)
-                    if (!sink.write(block.data(), block.size()))
-                        return false;
-                sink.done();
-                return true;
-            });
-        });
-        svr.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            mSlowEntered.set_value();
-            mRelease.wait_for(std::chrono::seconds(10));
-            res.set_content("late", "text/plain");
-        });
-        svr.Get("/file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("video bytes", "video/mp4");
-        });
+        svr.Get("/hello",
+                [this](const httplib::Request& req, httplib::Response& res)
+                {
+                    {
+                        std::lock_guard lock(mMutex);
+                        mSeenToken = req.get_header_value("X-Token");
+                        mSeenQuery = req.get_param_value("q");
+                    }
+                    res.set_header("X-Reply", "yes");
+                    res.set_content("hello " + req.get_header_value("X-Token"), "text/plain");
+                });
+        svr.Post("/echo",
+                 [this](const httplib::Request& req, httplib::Response& res)
+                 {
+                     {
+                         std::lock_guard lock(mMutex);
+                         mSeenContentType = req.get_header_value("Content-Type");
+                         mSeenChannel = req.get_header_value("channel");
+                     }
+                     res.set_content("got:" + req.body, "application/json");
+                 });
+        svr.Get("/status/404",
+                [](const httplib::Request&, httplib::Response& res)
+                {
+                    res.status = 404;
+                    res.set_content("not here", "text/plain");
+                });
+        svr.Get("/status/500",
+                [](const httplib::Request&, httplib::Response& res)
+                {
+                    res.status = 500;
+                    res.set_content("broken", "text/plain");
+                });
+        svr.Get("/redirect/http", [this](const httplib::Request&, httplib::Response& res)
+                { res.set_redirect(mServer.Url("/hello")); });
+        svr.Get("/redirect/file", [](const httplib::Request&, httplib::Response& res)
+                { res.set_redirect("file:///etc/hostname"); });
+        svr.Get("/redirect/ftp", [](const httplib::Request&, httplib::Response& res)
+                { res.set_redirect("ftp://127.0.0.1/x"); });
+        svr.Get("/big/sized", [](const httplib::Request&, httplib::Response& res)
+                { res.set_content(std::string(256 * 1024, 'x'), "application/octet-stream"); });
+        svr.Get("/big/chunked",
+                [](const httplib::Request&, httplib::Response& res)
+                {
+                    res.set_chunked_content_provider("application/octet-stream",
+                                                     [](size_t, httplib::DataSink& sink)
+                                                     {
+                                                         const std::string block(16 * 1024, 'y');
+                                                         for (int i = 0; i < 16; ++i)
+                                                             if (!sink.write(block.data(), block.size()))
+                                                                 return false;
+                                                         sink.done();
+                                                         return true;
+                                                     });
+                });
+        svr.Get("/slow",
+                [this](const httplib::Request&, httplib::Response& res)
+                {
+                    mSlowEntered.set_value();
+                    mRelease.wait_for(std::chrono::seconds(10));
+                    res.set_content("late", "text/plain");
+                });
+        svr.Get("/file", [](const httplib::Request&, httplib::Response& res)
+                { res.set_content("video bytes", "video/mp4"); });
         mServer.Start();
     }
 
@@ -123,10 +132,12 @@ TEST_F(WebRequestsTest, GetSendsHeadersAndDeliversTheReplyThroughPoll)
 {
     auto request = mWeb.Get(mServer.Url("/hello?q=20260101120000"), {{"X-Token", "abc"}});
     int calls = 0;
-    request->OnCompleted([&](WebRequest& done) {
-        ++calls;
-        EXPECT_TRUE(done.Succeeded());
-    });
+    request->OnCompleted(
+        [&](WebRequest& done)
+        {
+            ++calls;
+            EXPECT_TRUE(done.Succeeded());
+        });
     EXPECT_FALSE(request->IsDone());
     PollUntilDone(mWeb, request);
 
@@ -186,14 +197,16 @@ struct FailureCase
 
 TEST_F(WebRequestsTest, FailuresCompleteWithAnErrorText)
 {
-    const std::string refused = "http://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort()) + "/x";
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort()) + "/x";
     const FailureCase cases[] = {
         {"not found", "/status/404", "", 404, "HTTP 404"},
         {"server error", "/status/500", "", 500, "HTTP 500"},
         {"redirect to file", "/redirect/file", "", 302, ""},
         {"redirect to ftp", "/redirect/ftp", "", 302, ""},
         {"refused connection", "", refused, 0, ""},
-        {"file scheme", "", "file:///etc/hostname", 0, "unsupported address (http and https only): file:///etc/hostname"},
+        {"file scheme", "", "file:///etc/hostname", 0,
+         "unsupported address (http and https only): file:///etc/hostname"},
         {"no scheme", "", "127.0.0.1/x", 0, "unsupported address (http and https only): 127.0.0.1/x"},
     };
     for (const auto& c : cases)
@@ -201,10 +214,12 @@ TEST_F(WebRequestsTest, FailuresCompleteWithAnErrorText)
         SCOPED_TRACE(c.name);
         auto request = mWeb.Get(c.path.empty() ? c.url : mServer.Url(c.path));
         bool called = false;
-        request->OnCompleted([&](WebRequest& done) {
-            called = true;
-            EXPECT_FALSE(done.Succeeded());
-        });
+        request->OnCompleted(
+            [&](WebRequest& done)
+            {
+                called = true;
+                EXPECT_FALSE(done.Succeeded());
+            });
         PollUntilDone(mWeb, request);
         EXPECT_TRUE(called);
         EXPECT_FALSE(request->Succeeded());
@@ -291,12 +306,14 @@ TEST_F(WebRequestsTest, CompletionRunsOnThePollingThread)
 {
     std::thread::id completionThread;
     std::thread::id pollingThread;
-    std::thread worker([&] {
-        pollingThread = std::this_thread::get_id();
-        auto request = mWeb.Get(mServer.Url("/hello"));
-        request->OnCompleted([&](WebRequest&) { completionThread = std::this_thread::get_id(); });
-        PollUntilDone(mWeb, request);
-    });
+    std::thread worker(
+        [&]
+        {
+            pollingThread = std::this_thread::get_id();
+            auto request = mWeb.Get(mServer.Url("/hello"));
+            request->OnCompleted([&](WebRequest&) { completionThread = std::this_thread::get_id(); });
+            PollUntilDone(mWeb, request);
+        });
     worker.join();
     EXPECT_NE(pollingThread, std::this_thread::get_id());
     EXPECT_EQ(completionThread, pollingThread);
@@ -352,7 +369,8 @@ TEST_F(WebRequestsTest, DownloadToFileReplacesOnlyOnSuccess)
     EXPECT_TRUE(done->Text().empty());
 
     // No temporary file is left behind by either.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+              1);
     std::filesystem::remove_all(dir);
 }
 
@@ -405,9 +423,8 @@ TEST(WebRequestsTls, AnUntrustedCertificateFails)
     }
     {
         testsupport::LoopbackServer server(cert, key);
-        server.Server().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("secret", "text/plain");
-        });
+        server.Server().Get("/hello", [](const httplib::Request&, httplib::Response& res)
+                            { res.set_content("secret", "text/plain"); });
         server.Start();
         WebRequests web;
         auto request = web.Get(server.Url("/hello"));

@@ -27,11 +27,15 @@ protected:
         const std::string dir = sDir.string();
         const std::string ff = "ffmpeg -hide_banner -loglevel error -y ";
         sHaveFfmpeg =
-            std::system((ff + "-f lavfi -i testsrc=size=64x48:rate=10 -t 1 -pix_fmt yuv420p -c:v mpeg4 '" + dir +
-                         "/clip.mp4'").c_str()) == 0 &&
-            std::system((ff + "-f lavfi -i color=c=red:size=32x16:rate=5 -t 1 -pix_fmt yuv420p -c:v mpeg4 -q:v 2 '" +
-                         dir + "/red.mp4'").c_str()) == 0 &&
-            std::system((ff + "-f lavfi -i sine=frequency=440:duration=0.2 '" + dir + "/tone.wav'").c_str()) == 0;
+            std::system((ff + "-f lavfi -i testsrc=size=64x48:rate=10 -t 1 -pix_fmt yuv420p -c:v mpeg4 '" +
+                         dir + "/clip.mp4'")
+                            .c_str()) == 0 &&
+            std::system(
+                (ff + "-f lavfi -i color=c=red:size=32x16:rate=5 -t 1 -pix_fmt yuv420p -c:v mpeg4 -q:v 2 '" +
+                 dir + "/red.mp4'")
+                    .c_str()) == 0 &&
+            std::system(
+                (ff + "-f lavfi -i sine=frequency=440:duration=0.2 '" + dir + "/tone.wav'").c_str()) == 0;
 
         // Garbage bytes (a fixed sequence) under a video name.
         std::ofstream garbage(sDir / "garbage.mp4", std::ios::binary);
