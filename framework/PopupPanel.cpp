@@ -60,10 +60,9 @@ void PopupPanel::FadeOut(TweenCallback callback)
 {
     mHiding = true;
     CanvasGroup* g = PanelCanvasGroup();
-    // No input while leaving: neither this popup's buttons nor a press that
-    // would land on it.
+    // No input while leaving: its buttons ignore presses, and it still
+    // shields what lies behind it until it is gone.
     g->interactable = false;
-    g->blocksRaycasts = false;
     tweens::Fade(g, 0.0f, 0.3f).SetEase(Ease::Linear).SetUpdate(true);
     Handle<PopupPanel> self = this;
     tweens::LocalMove(GetTransform(), {0, -128, 0}, 0.3f)
