@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/ResourceCache.h"
 #include "engine/core/Text.h"
 
 #ifndef BREKKA_DEFAULT_DATA_ROOT
@@ -34,7 +35,12 @@ fs::path Resources::DataRoot()
     return fs::path(BREKKA_DEFAULT_DATA_ROOT);
 }
 
-void Resources::SetDataRoot(const fs::path& root) { OverrideRoot() = root; }
+void Resources::SetDataRoot(const fs::path& root)
+{
+    OverrideRoot() = root;
+    // Cached entries are keyed by packaged path, which now names other files.
+    ResourceCache::Instance().Clear();
+}
 
 bool Resources::IsSafeRelativePath(std::string_view path)
 {

@@ -23,7 +23,8 @@ class Resources
 {
 public:
     static std::filesystem::path DataRoot();
-    // An empty path goes back to the environment or the default.
+    // An empty path goes back to the environment or the default. Clears the
+    // resource cache.
     static void SetDataRoot(const std::filesystem::path& root);
 
     // A relative path without ".." or other escapes.

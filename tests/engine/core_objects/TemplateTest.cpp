@@ -185,6 +185,16 @@ TEST_F(TemplateTest, PathsThatNameNoTemplate)
     EXPECT_EQ(World::Instance().ObjectCount(), 0u);
 }
 
+TEST_F(TemplateTest, ChangingTheDataRootForgetsCachedTemplates)
+{
+    mData.Write("which.json", R"({"name": "First"})");
+    EXPECT_EQ(Templates::Instantiate("which")->Name(), "First");
+    TempDir other;
+    other.Write("which.json", R"({"name": "Second"})");
+    Resources::SetDataRoot(other.Path());
+    EXPECT_EQ(Templates::Instantiate("which")->Name(), "Second");
+}
+
 TEST_F(TemplateTest, EachCopyIsIndependent)
 {
     mData.Write("small.json", R"({"name": "Small", "children": [{"name": "Leaf"}]})");
