@@ -167,7 +167,7 @@ WebRequests& WebRequests::Instance()
 
 void WebRequests::AttachToMainLoop()
 {
-    Engine::Instance().AddHook(LoopStage::EndOfFrame, "web requests", [] { Instance().Poll(); });
+    Engine::Instance().AddHook(LoopStage::EndOfFrame, "web-requests", [] { Instance().Poll(); });
 }
 
 WebRequests::WebRequests()

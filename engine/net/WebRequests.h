@@ -30,7 +30,7 @@ public:
     static WebRequests& Instance();
 
     // Polls Instance() at the end of every frame of the engine's main loop
-    // (hook "web requests"). Safe to call more than once.
+    // (hook "web-requests"). Safe to call more than once.
     static void AttachToMainLoop();
 
     WebRequests();

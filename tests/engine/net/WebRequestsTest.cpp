@@ -403,7 +403,7 @@ TEST_F(WebRequestsTest, TheMainLoopPollsTheSharedService)
         std::this_thread::yield();
     }
     EXPECT_TRUE(called);
-    engineLoop.RemoveHook(engine::LoopStage::EndOfFrame, "web requests");
+    engineLoop.RemoveHook(engine::LoopStage::EndOfFrame, "web-requests");
     engineLoop.ResetForTests();
 }
 
