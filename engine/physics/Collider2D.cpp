@@ -49,6 +49,8 @@ Collider2D::~Collider2D()
 
 void Collider2D::Awake() { Physics2D::Add(this); }
 
+void Collider2D::OnEnable() { Physics2D::MarkDirty(); }
+
 void Collider2D::OnDisable() { Release(); }
 
 void Collider2D::OnDestroy()

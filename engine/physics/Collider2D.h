@@ -44,6 +44,7 @@ public:
     void Deserialize(const nlohmann::json& props);
 
     void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 

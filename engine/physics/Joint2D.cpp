@@ -19,6 +19,8 @@ Joint2D::~Joint2D()
 
 void Joint2D::Awake() { Physics2D::Add(this); }
 
+void Joint2D::OnEnable() { Physics2D::MarkDirty(); }
+
 void Joint2D::OnDisable() { Release(); }
 
 void Joint2D::OnDestroy()

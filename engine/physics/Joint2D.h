@@ -46,6 +46,7 @@ public:
     // "distance", "enableCollision", and each kind's own.
     void Deserialize(const nlohmann::json& props, TemplateContext& ctx);
 
+    void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
     void Awake() override;

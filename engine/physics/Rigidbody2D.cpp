@@ -73,6 +73,8 @@ Rigidbody2D::~Rigidbody2D()
 
 void Rigidbody2D::Awake() { Physics2D::Add(this); }
 
+void Rigidbody2D::OnEnable() { Physics2D::MarkDirty(); }
+
 void Rigidbody2D::OnDisable() { ReleaseBody(); }
 
 void Rigidbody2D::OnDestroy()
