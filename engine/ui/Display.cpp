@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Font.h"
+#include "engine/render/ScaledCopyCache.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/Texture.h"
@@ -50,6 +51,9 @@ bool Display::Open(const DisplayOptions& options)
     mText = std::make_unique<TextRenderer>(*mDevice, *mFonts);
     mTextures = std::make_unique<TextureCache>(*mDevice, root);
     mAtlases = std::make_unique<AtlasCache>(*mDevice, root);
+    // Pre-scaled copies pay off only where scaled blits are done pixel by pixel.
+    if (options.headless)
+        mCopies = std::make_unique<ScaledCopyCache>(mDevice->Renderer());
 
     Canvas::SetScreenSize(ScreenSize());
     UIRenderer::SetTextRenderer(mText.get());
@@ -71,6 +75,7 @@ void Display::Close()
     UIRenderer::SetTextRenderer(nullptr);
     UIKinds::SetSpriteResolver(nullptr);
     InputSystem::Instance().SetWindowToLogical(nullptr);
+    mCopies.reset();
     mAtlases.reset();
     mTextures.reset();
     mText.reset();
@@ -89,9 +94,11 @@ void Display::RenderFrame()
     for (std::string& name : InputSystem::Instance().TakeScreenshotRequests())
         mScreenshots.push_back(std::move(name));
     mDevice->BeginFrame(mOptions.clearColor);
+    if (mCopies)
+        mCopies->NextFrame();
     if (mWorldRenderer)
         mWorldRenderer(*mDevice);
-    UIRenderer::Draw(mDevice->Renderer());
+    UIRenderer::Draw(mDevice->Renderer(), mCopies.get());
     TakeScreenshots();
     mDevice->EndFrame();
 }

@@ -34,7 +34,7 @@ std::vector<Graphic*> UIRenderer::GraphicsInDrawOrder()
     return out;
 }
 
-void UIRenderer::Draw(SDL_Renderer* renderer)
+void UIRenderer::Draw(SDL_Renderer* renderer, ScaledCopyCache* copies)
 {
     if (!renderer)
         return;
@@ -70,7 +70,7 @@ void UIRenderer::Draw(SDL_Renderer* renderer)
         if (clipped)
             list.PopClip();
     }
-    list.Flush(renderer);
+    list.Flush(renderer, copies);
 }
 
 TextRenderer*& UIRenderer::TextRendererSlot()

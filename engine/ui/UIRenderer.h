@@ -13,14 +13,17 @@ namespace engine
 
 class Graphic;
 class TextRenderer;
+class ScaledCopyCache;
 
 class UIRenderer
 {
 public:
     // Active, enabled graphics of every root canvas, back to front.
     static std::vector<Graphic*> GraphicsInDrawOrder();
-    // Draws them on the renderer's current target (logical pixels).
-    static void Draw(SDL_Renderer* renderer);
+    // Draws them on the renderer's current target (logical pixels). With a
+    // copy cache, scaled sprites on the software renderer blit from
+    // pre-scaled copies.
+    static void Draw(SDL_Renderer* renderer, ScaledCopyCache* copies = nullptr);
 
     // The text renderer labels draw with (set by the app once the device is
     // open; without one, text draws nothing).
