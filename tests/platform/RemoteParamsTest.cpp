@@ -7,6 +7,7 @@
 #include "engine/net/WebRequests.h"
 #include "tests/platform/PlatformFixture.h"
 #include "tests/support/LoopbackServer.h"
+#include "tools/dev-server/DevServer.h"
 
 using namespace platformtest;
 using Json = nlohmann::ordered_json;
@@ -262,6 +263,29 @@ TEST(RemoteTimeQueryTest, IsFourteenDigits)
     t.tm_min = 3;
     t.tm_sec = 9;
     EXPECT_EQ(VornApplication::RemoteTimeQuery(t), "20260105070309");
+}
+
+} // namespace
+
+namespace
+{
+
+// The development server serves its sample so that the game adopts it.
+TEST_F(PlatformFixture, DevelopmentServerSampleIsAdoptedByTheGame)
+{
+    DevServer::Options options;
+    options.remoteConfigFile = std::string(BREKKA_SOURCE_ROOT) + "/tools/dev-server/remote-config.sample.json";
+    DevServer server(options);
+    ASSERT_TRUE(server.Start());
+    VornApplication::SetRemoteConfigBaseUrl(server.BaseUrl() + "/");
+    auto* app = CreateApp();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!app->GetRemoteOriginalJsonData() && std::chrono::steady_clock::now() < deadline)
+        engine::WebRequests::Instance().Poll(20);
+    ASSERT_NE(app->GetRemoteOriginalJsonData(), nullptr);
+    EXPECT_EQ(*app->GetRemoteOriginalJsonData(), SampleDocument());
+    engine::WebRequests::Instance().AbortAll();
+    server.Stop();
 }
 
 } // namespace
