@@ -18,6 +18,8 @@ bool ConfigurePlatform(const engine::Settings& settings, std::string& error)
     else if (settings.platform == "android-sim")
     {
         gLayer = std::make_shared<SimulatedNativeLayer>();
+        // A window shows the simulated ad and store panels; headless runs are answered after a short delay.
+        gLayer->SetInteractive(!settings.headless);
         VornApplicationAndroidImp::SetDefaultBridge(gLayer);
         VornApplicationImp::SetBackend(PlatformBackend::AndroidSim);
         engine::Log::Info("Platform: Android back-end over the simulated native layer (purchases are simulated)");

@@ -3,6 +3,7 @@
 #include "engine/core/DelayedCalls.h"
 #include "engine/core/Log.h"
 #include "platform/NativeMessageDispatcher.h"
+#include "platform/SimulatedNativeDialog.h"
 
 using engine::Log;
 
@@ -49,6 +50,10 @@ NativeValue SimulatedNativeLayer::Call(const std::string& className, const std::
             plans.pop_front();
             PlayAd(plan, rewarded);
         }
+        else if (mInteractive)
+        {
+            ShowAdPanel(first, rewarded);
+        }
         else if (mAutoAnswer)
         {
             Log::Info("Simulated native layer: {0} ad \"{1}\" plays for a moment", rewarded ? "rewarded" : "interstitial",
@@ -64,6 +69,10 @@ NativeValue SimulatedNativeLayer::Call(const std::string& className, const std::
             SimPurchasePlan plan = mPurchasePlans.front();
             mPurchasePlans.pop_front();
             AnswerPurchase(plan, first);
+        }
+        else if (mInteractive)
+        {
+            ShowStorePanel(first);
         }
         else if (mAutoAnswer)
         {
@@ -84,6 +93,53 @@ void SimulatedNativeLayer::PlayAd(const SimAdPlan& plan, bool rewarded)
         SendLater(plan.resultAfter, plan.result == SimAdPlan::Result::Reward ? "callback_didCompleteAdWithTag"
                                                                              : "callback_didFailToCompleteAdWithTag");
     SendLater(plan.closeAfter, "callback_didHideAdWithTag");
+}
+
+void SimulatedNativeLayer::ShowAdPanel(const std::string& tag, bool rewarded)
+{
+    Send("callback_didShowAdWithTag", tag);
+    engine::Watch alive = mLifetime.GetWatch();
+    std::vector<SimulatedNativeDialog::Button> buttons;
+    if (rewarded)
+    {
+        buttons.push_back({"Watched: reward", [this, alive] {
+                               if (!alive.Alive())
+                                   return;
+                               Send("callback_didCompleteAdWithTag");
+                               Send("callback_didHideAdWithTag");
+                           }});
+        buttons.push_back({"Skipped: no reward", [this, alive] {
+                               if (!alive.Alive())
+                                   return;
+                               Send("callback_didFailToCompleteAdWithTag");
+                               Send("callback_didHideAdWithTag");
+                           }});
+    }
+    else
+    {
+        buttons.push_back({"Close", [this, alive] {
+                               if (alive.Alive())
+                                   Send("callback_didHideAdWithTag");
+                           }});
+    }
+    SimulatedNativeDialog::Show(rewarded ? "Simulated rewarded ad" : "Simulated interstitial ad",
+                                "Placement \"" + tag + "\"\nNo real ad is shown.", std::move(buttons));
+}
+
+void SimulatedNativeLayer::ShowStorePanel(const std::string& productId)
+{
+    engine::Watch alive = mLifetime.GetWatch();
+    SimulatedNativeDialog::Show(
+        "Simulated store", "Buy " + productId + "?\nThis purchase is simulated: nothing is charged.",
+        {{"Buy",
+          [this, alive, productId] {
+              if (alive.Alive())
+                  AnswerPurchase(SimPurchasePlan{true, 0}, productId);
+          }},
+         {"Cancel", [this, alive, productId] {
+              if (alive.Alive())
+                  AnswerPurchase(SimPurchasePlan{false, 0}, productId);
+          }}});
 }
 
 void SimulatedNativeLayer::AnswerPurchase(const SimPurchasePlan& plan, const std::string& productId)

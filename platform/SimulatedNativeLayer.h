@@ -4,9 +4,10 @@
 // records every bridge call with its arguments, answers the synchronous ones
 // from a table, and answers ads and purchases with the callback messages the
 // facade expects, posted through NativeMessageDispatcher after delays in game
-// time. Tests script the answers; in the game, unscripted requests are
-// answered after a short delay (the ad "plays" for a moment, then rewards and
-// closes; a purchase succeeds).
+// time. Tests script the answers; in a windowed game, unscripted requests
+// open an on-screen panel the player closes; headless, they are answered
+// after a short delay (the ad "plays" for a moment, then rewards and closes;
+// a purchase succeeds).
 
 #include <deque>
 #include <map>
@@ -73,6 +74,9 @@ public:
     void QueuePurchase(SimPurchasePlan plan) { mPurchasePlans.push_back(plan); }
     // Off: an unscripted request gets no answer at all (tests send messages themselves).
     void SetAutoAnswer(bool on) { mAutoAnswer = on; }
+    // On: an unscripted ad or purchase opens an on-screen panel (SimulatedNativeDialog)
+    // and the player's button decides the answer.
+    void SetInteractive(bool on) { mInteractive = on; }
 
     // Posts a callback message now.
     void Send(const std::string& method, const std::string& argument = {});
@@ -83,6 +87,8 @@ public:
 
 private:
     void PlayAd(const SimAdPlan& plan, bool rewarded);
+    void ShowAdPanel(const std::string& tag, bool rewarded);
+    void ShowStorePanel(const std::string& productId);
     void AnswerPurchase(const SimPurchasePlan& plan, const std::string& productId);
     void SendLater(double seconds, std::string method, std::string argument = {});
 
@@ -92,6 +98,7 @@ private:
     std::deque<SimAdPlan> mRewardedPlans;
     std::deque<SimPurchasePlan> mPurchasePlans;
     bool mAutoAnswer = true;
+    bool mInteractive = false;
     int mReceiptCounter = 0;
     engine::Lifetime mLifetime;
 };
