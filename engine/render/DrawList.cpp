@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/render/ScaledCopyCache.h"
+#include "engine/render/SoftwareRaster.h"
 
 namespace engine
 {
@@ -197,7 +198,7 @@ static SDL_BlendMode ToSdl(BlendMode b)
     return SDL_BLENDMODE_BLEND;
 }
 
-void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies) const
+void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surface* frame) const
 {
     if (!renderer || mCommands.empty())
         return;
@@ -236,6 +237,29 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies) const
             if (end > runStart)
                 SDL_RenderGeometry(renderer, tex, verts, int(mVertices.size()), idx + runStart, int(end - runStart));
         };
+        if (frame && !tex && cmd.blend == BlendMode::None)
+        {
+            PixelRect clip = cmd.clip ? *cmd.clip : PixelRect{0, 0, frame->w, frame->h};
+            bool flushed = false;
+            for (uint32_t i = 0; i + 3 <= cmd.indexCount; i += 3)
+            {
+                const Vertex& a = mVertices[idx[i]];
+                const Vertex& b = mVertices[idx[i + 1]];
+                const Vertex& c = mVertices[idx[i + 2]];
+                if (!(a.color == b.color && a.color == c.color))
+                    continue; // gradients stay with SDL
+                flushRun(i);
+                if (!flushed)
+                {
+                    // Queued SDL draws must land before pixels are written directly.
+                    SDL_RenderFlush(renderer);
+                    flushed = true;
+                }
+                FillFlatTriangle(frame, clip, a.position, b.position, c.position,
+                                 SDL_MapRGBA(frame->format, a.color.r, a.color.g, a.color.b, a.color.a));
+                runStart = i + 3;
+            }
+        }
         if (copies && tex)
         {
             float tw = float(cmd.texture->Width()), th = float(cmd.texture->Height());

@@ -13,6 +13,7 @@
 #include "engine/render/Texture.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine
 {
@@ -86,9 +87,10 @@ public:
     size_t TriangleCount() const { return mIndices.size() / 3; }
 
     // Renders every command in order; restores the renderer's clip afterwards.
-    // With a copy cache (software renderer only), scaled textured rectangles
-    // are drawn from pre-scaled copies.
-    void Flush(SDL_Renderer* renderer, ScaledCopyCache* copies = nullptr) const;
+    // Software-renderer shortcuts: with a copy cache, scaled textured
+    // rectangles are drawn from pre-scaled copies; with the frame surface,
+    // flat opaque untextured triangles are filled into it directly.
+    void Flush(SDL_Renderer* renderer, ScaledCopyCache* copies = nullptr, SDL_Surface* frame = nullptr) const;
 
 private:
     static bool AsUprightQuad(std::span<const Vertex> vertices, std::span<const int> six, bool textured,

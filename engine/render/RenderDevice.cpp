@@ -204,7 +204,8 @@ void RenderDevice::EndFrame()
 
 void RenderDevice::Submit(const DrawList& list)
 {
-    list.Flush(mRenderer, mCopies.get());
+    // Direct fills only where the frame is a plain surface (headless).
+    list.Flush(mRenderer, mCopies.get(), mHeadless ? mSurface : nullptr);
 }
 
 std::vector<uint8_t> RenderDevice::ReadPixels() const

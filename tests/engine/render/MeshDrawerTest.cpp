@@ -168,3 +168,40 @@ TEST(Mesh, ValidateDropsBrokenTriangles)
     EXPECT_EQ(m.TriangleCount(), 2u);
     EXPECT_EQ(m.colors.size(), m.positions.size());
 }
+
+// The headless device fills flat opaque faces itself (sampling pixel centres,
+// as GPUs do); the picture must match SDL's own triangles up to edge pixels.
+TEST_F(MeshRender, DirectFillsMatchSdlTriangles)
+{
+    OpenDevice(200, 200);
+    CameraView cam = LookAtOrigin(200, 200);
+    cam.position = {1, 2, -5};
+    cam.rotation = Quat::Euler(18, -12, 0);
+    std::vector<Mesh> boxes;
+    for (int i = 0; i < 6; ++i)
+        boxes.push_back(Mesh::Box({1, 1, 1}, Color::FromHex(0x29adff + 0x300000 * i)));
+    Material mat;
+    std::vector<MeshDrawItem> items;
+    for (int i = 0; i < 6; ++i)
+        items.push_back({&boxes[i], &mat, Mat4::Translate({float(i % 3) - 1, float(i / 3), float(i % 2)})});
+    auto frame = [&](bool direct) {
+        device.BeginFrame(Color::Black());
+        DrawList list;
+        drawer.Draw(list, cam, items);
+        if (direct)
+            device.Submit(list);
+        else
+            list.Flush(device.Renderer());
+        return device.ReadPixels();
+    };
+    auto sdl = frame(false);
+    auto own = frame(true);
+    int differ = 0, lit = 0;
+    for (size_t i = 0; i < sdl.size(); i += 4)
+    {
+        differ += sdl[i] != own[i] || sdl[i + 1] != own[i + 1] || sdl[i + 2] != own[i + 2];
+        lit += own[i] || own[i + 1] || own[i + 2];
+    }
+    EXPECT_GT(lit, 5000);
+    EXPECT_LT(differ, lit / 10);
+}
