@@ -16,5 +16,5 @@ void RegisterFrameworkKinds()
     ComponentRegistry::Register<ScrollRectSwapperGrid>("ScrollRectSwapperGrid");
     ComponentRegistry::Register<ScrollRectDrag>("ScrollRectDrag");
     ComponentRegistry::Register<ScreenAdapter>("ScreenAdapter");
-    // CanvasScalerAdjust registers with the camera-backed build.
+    ComponentRegistry::Register<CanvasScalerAdjust>("CanvasScalerAdjust");
 }

@@ -5,6 +5,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Camera.h"
 
 namespace engine
 {
@@ -16,24 +18,10 @@ std::vector<Canvas*>& Registry()
     static std::vector<Canvas*> canvases;
     return canvases;
 }
-Vec2& ScreenSizeRef()
-{
-    static Vec2 size{768, 1366};
-    return size;
-}
-Canvas::ProjectorFactory& Factory()
-{
-    static Canvas::ProjectorFactory factory;
-    return factory;
-}
+Vec2 ScreenSizeRef() { return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
 } // namespace
 
-void Canvas::Awake()
-{
-    Registry().push_back(this);
-    if (renderMode == CanvasRenderMode::ScreenSpaceOverlay)
-        FitOverlayToScreen();
-}
+void Canvas::Awake() { Registry().push_back(this); }
 
 void Canvas::OnDestroy()
 {
@@ -43,9 +31,8 @@ void Canvas::OnDestroy()
 
 const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 
-void Canvas::SetScreenSize(Vec2 size) { ScreenSizeRef() = size; }
+void Canvas::SetScreenSize(Vec2 size) { Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y)); }
 Vec2 Canvas::ScreenSize() { return ScreenSizeRef(); }
-void Canvas::SetProjectorFactory(ProjectorFactory factory) { Factory() = std::move(factory); }
 
 RectTransform* Canvas::GetRectTransform() const { return GetGameObject()->GetRectTransform(); }
 
@@ -83,32 +70,31 @@ void Canvas::FitOverlayToScreen() const
     rt->SetLocalScale(Vec3::One());
 }
 
-CanvasProjector Canvas::Projector() const
+Camera* Canvas::DrawingCamera() const
 {
     const Canvas* root = this;
     for (GameObject* g = GetGameObject()->Parent(); g; g = g->Parent())
         if (Canvas* c = g->GetComponent<Canvas>())
             root = c;
-    if (root->renderMode != CanvasRenderMode::ScreenSpaceOverlay && root->worldCamera && Factory())
-        return Factory()(root->worldCamera.Get());
-    return {};
+    if (root->renderMode == CanvasRenderMode::ScreenSpaceOverlay)
+        return nullptr;
+    return root->worldCamera.Get();
 }
 
 Vec3 Canvas::WorldToScreen(const Vec3& world) const
 {
-    CanvasProjector p = Projector();
-    if (p.worldToScreen)
-        return p.worldToScreen(world);
+    if (Camera* cam = DrawingCamera())
+        return cam->WorldToScreenPoint(world);
     return {world.x, ScreenSizeRef().y - world.y, 0};
 }
 
 bool Canvas::ScreenToLocalPoint(const RectTransform& rect, Vec2 screen, Vec2& local) const
 {
-    CanvasProjector p = Projector();
     Vec3 origin, dir;
-    if (p.screenRay)
+    if (Camera* cam = DrawingCamera())
     {
-        p.screenRay(screen, origin, dir);
+        origin = cam->ScreenToWorldPoint({screen.x, screen.y, cam->nearClipPlane});
+        dir = cam->ScreenToWorldPoint({screen.x, screen.y, cam->farClipPlane}) - origin;
     }
     else
     {
@@ -135,8 +121,9 @@ bool Canvas::DrawsBefore(const Canvas& other) const
         return !overlayA;
     if (!overlayA)
     {
-        CanvasProjector pa = Projector(), pb = other.Projector();
-        float da = pa.depth ? pa.depth() : 0.0f, db = pb.depth ? pb.depth() : 0.0f;
+        Camera* ca = DrawingCamera();
+        Camera* cb = other.DrawingCamera();
+        float da = ca ? ca->depth : 0.0f, db = cb ? cb->depth : 0.0f;
         if (da != db)
             return da < db;
     }
@@ -148,7 +135,13 @@ std::vector<Canvas*> Canvas::RootsInDrawOrder()
     std::vector<Canvas*> roots;
     for (Canvas* c : Registry())
         if (c->IsActiveAndEnabled() && c->IsRootCanvas())
+        {
+            // Overlays follow the screen; fitted here rather than at creation
+            // so that a render mode set after AddComponent is honoured.
+            if (c->renderMode == CanvasRenderMode::ScreenSpaceOverlay)
+                c->FitOverlayToScreen();
             roots.push_back(c);
+        }
     std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->DrawsBefore(*b); });
     return roots;
 }

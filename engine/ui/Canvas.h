@@ -16,6 +16,7 @@ namespace engine
 {
 
 class RectTransform;
+class Camera;
 
 enum class CanvasRenderMode
 {
@@ -24,26 +25,13 @@ enum class CanvasRenderMode
     WorldSpace = 2,
 };
 
-// How a camera canvas meets the screen. The renderer installs one for its
-// camera component (Canvas::SetProjectorFactory).
-struct CanvasProjector
-{
-    // World point to logical screen pixels (y down) and view depth.
-    std::function<Vec3(const Vec3& world)> worldToScreen;
-    // Logical screen pixel to a world ray.
-    std::function<void(Vec2 screen, Vec3& origin, Vec3& direction)> screenRay;
-    // Draw order of the camera (lower first) and whether it is live.
-    std::function<float()> depth;
-    std::function<bool()> alive;
-};
-
 class Canvas : public Component
 {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
-    // The camera component that draws a camera canvas.
-    Handle<Component> worldCamera;
+    // The camera that draws a camera canvas.
+    Handle<Camera> worldCamera;
 
     static int ExecutionOrder() { return -100; }
     void Awake() override;
@@ -67,15 +55,14 @@ public:
     // Root canvases sorted in draw order.
     static std::vector<Canvas*> RootsInDrawOrder();
 
-    // Logical screen size for overlay canvases (set by the app at start).
+    // Logical screen size (engine::Screen) that overlay canvases cover.
     static void SetScreenSize(Vec2 size);
     static Vec2 ScreenSize();
 
-    using ProjectorFactory = std::function<CanvasProjector(Component* camera)>;
-    static void SetProjectorFactory(ProjectorFactory factory);
+    // The camera of a root camera canvas, or none (overlay).
+    Camera* DrawingCamera() const;
 
 private:
-    CanvasProjector Projector() const;
     void FitOverlayToScreen() const;
 };
 

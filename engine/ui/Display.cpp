@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Font.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/ScaledCopyCache.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/TextRenderer.h"
@@ -62,6 +63,12 @@ bool Display::Open(const DisplayOptions& options)
     });
     InputSystem::Instance().SetWindowToLogical([this](Vec2 p) { return mDevice ? mDevice->WindowToLogical(p) : p; });
 
+    // The world is drawn by the scene's cameras.
+    RenderSystem::Instance().SetTextureCache(mTextures.get());
+    RenderSystem::Instance().SetAtlasCache(mAtlases.get());
+    if (!mWorldRenderer)
+        mWorldRenderer = [](RenderDevice& device) { RenderSystem::Instance().Render(device); };
+
     Engine& engine = Engine::Instance();
     engine.AddHook(LoopStage::Input, "input", [] { InputSystem::Instance().Update(); });
     engine.AddHook(LoopStage::Render, "display", [this] { RenderFrame(); });
@@ -75,6 +82,8 @@ void Display::Close()
     UIRenderer::SetTextRenderer(nullptr);
     UIKinds::SetSpriteResolver(nullptr);
     InputSystem::Instance().SetWindowToLogical(nullptr);
+    RenderSystem::Instance().SetTextureCache(nullptr);
+    RenderSystem::Instance().SetAtlasCache(nullptr);
     mCopies.reset();
     mAtlases.reset();
     mTextures.reset();

@@ -6,6 +6,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Template.h"
 #include "engine/core/Text.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
@@ -211,14 +212,10 @@ void UIKinds::RegisterAll()
                 GameObject* node = context->FindNode(camera);
                 if (!node)
                     Bad(*context, *canvas, "camera", "no node '" + camera + "'");
-                // The first component of the node that is not its transform is its camera.
-                for (const auto& comp : node->Components())
-                    if (comp.get() != node->GetTransform())
-                    {
-                        canvas->worldCamera = comp.get();
-                        return;
-                    }
-                Bad(*context, *canvas, "camera", "node '" + camera + "' has no camera");
+                Camera* cam = node->GetComponent<Camera>();
+                if (!cam)
+                    Bad(*context, *canvas, "camera", "node '" + camera + "' has no camera");
+                canvas->worldCamera = cam;
             });
         }
     });

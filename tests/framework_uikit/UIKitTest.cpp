@@ -10,6 +10,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -374,4 +375,68 @@ TEST_F(UIKitTest, ScreenAdapterWithoutUnsafeAreasLeavesOffsetsAtZero)
     node->AddComponent<ScreenAdapter>();
     EXPECT_EQ(rt->OffsetMin(), Vec2(0, 0));
     EXPECT_EQ(rt->OffsetMax(), Vec2(0, 0));
+}
+
+namespace
+{
+struct AspectCase
+{
+    const char* name;
+    int width, height;
+    float ortho;
+    Vec2 canvas;
+};
+} // namespace
+
+TEST_F(UIKitTest, CanvasScalerFitsTheDesignRectangleForEachWindowShape)
+{
+    AspectCase cases[] = {
+        {"9:16", 768, 1366, 6.83f, {768, 1366}},
+        {"9:19.5", 768, 1664, 8.32f, {768, 1664}},
+        {"3:4", 768, 1024, 6.4f, {960, 1280}},
+        {"3:5", 768, 1280, 6.4f, {768, 1280}},
+    };
+    for (const AspectCase& c : cases)
+    {
+        SetUp();
+        Canvas::SetScreenSize({static_cast<float>(c.width), static_cast<float>(c.height)});
+        GameObject* camObject = GameObject::Create("CanvasCamera");
+        camObject->GetTransform()->SetPosition({0, 0, -10});
+        auto* cam = camObject->AddComponent<Camera>();
+        cam->orthographic = true;
+        cam->orthographicSize = 5;
+        GameObject* canvasObject = GameObject::CreateUI("Canvas");
+        auto* canvasComp = canvasObject->AddComponent<Canvas>();
+        canvasComp->renderMode = CanvasRenderMode::ScreenSpaceCamera;
+        canvasComp->worldCamera = cam;
+        canvasObject->AddComponent<CanvasScalerAdjust>();
+        EXPECT_NEAR(cam->orthographicSize, c.ortho, 2e-3f) << c.name;
+        Vec2 size = canvasObject->GetRectTransform()->SizeDelta();
+        // The 9:16 window is 768 x 1366 px, so its figures are 3.84 * 1366 / 768 and
+        // 1366 rather than those of an exact 9:16 view (6.8267, 1365).
+        EXPECT_EQ(size, c.canvas) << c.name;
+        EXPECT_NEAR(canvasObject->GetTransform()->LocalScale().x, 0.01f, 1e-7f) << c.name;
+    }
+}
+
+TEST_F(UIKitTest, CameraCanvasMapsPointerHitsThroughItsCamera)
+{
+    GameObject* camObject = GameObject::Create("CanvasCamera");
+    camObject->GetTransform()->SetPosition({0, 0, -10});
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 4; // 8 world units high on the 400 x 800 screen: 100 px per unit
+    GameObject* canvasObject = GameObject::CreateUI("WorldCanvas");
+    canvasObject->GetRectTransform()->SetSizeDelta({400, 800});
+    canvasObject->GetTransform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+    auto* canvasComp = canvasObject->AddComponent<Canvas>();
+    canvasComp->renderMode = CanvasRenderMode::ScreenSpaceCamera;
+    canvasComp->worldCamera = cam;
+    GameObject* b = GameObject::CreateUI("Target", canvasObject->GetTransform());
+    b->GetRectTransform()->SetSizeDelta({100, 100});
+    b->GetRectTransform()->SetAnchoredPosition({100, 0}); // 1 world unit right of the centre
+    b->AddComponent<Image>();
+    // 100 canvas units = 1 world unit = 100 screen pixels at this size.
+    EXPECT_EQ(es.RaycastTop({300, 400}), b);
+    EXPECT_EQ(es.RaycastTop({200, 400}), nullptr);
 }
