@@ -10,6 +10,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "engine/net/WebRequests.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Display.h"
 #include "engine/ui/InputScript.h"
 #include "engine/ui/InputSystem.h"
@@ -60,7 +63,10 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     engine.SetHeadless(settings.headless);
 
     UIKinds::RegisterAll();
+    RegisterRenderKinds();
     RegisterFrameworkKinds();
+    Physics2D::Install();
+    WebRequests::AttachToMainLoop();
 
     if (!settings.script.empty())
     {
