@@ -1,0 +1,561 @@
+#include "game/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/store/Preferences.h"
+#include "framework/SampleSound2D.h"
+#include "game/GamePlatform.h"
+#include "game/GameRandom.h"
+#include "game/ItemManager.h"
+#include "game/TarvikHelper.h"
+
+std::unique_ptr<GameManager> GameManager::sInstance;
+
+namespace
+{
+
+engine::Preferences& Prefs()
+{
+    return engine::Preferences::Instance();
+}
+
+// The placements primed with an availability query when the document is
+// (re)read, in this order; interstitial when true.
+const std::pair<const char*, bool> kPrimedSlots[] = {
+    {"Full_ClaimSpin", true},        {"Reward_CoolDownSpin", false}, {"Reward_Sticker", false},
+    {"Reward_Skin", false},          {"Full_BeginGame", true},       {"Full_NextLevel", true},
+    {"Reward_Reborn", false},        {"Full_Restart", true},         {"Reward_SkipLevel", false},
+    {"Reward_DoubleDiamond", false}, {"Reward_Cannon", false},       {"Reward_SkinGift", false},
+};
+
+} // namespace
+
+// --- creation and scenes ---
+
+GameManager& GameManager::getInstance()
+{
+    if (!sInstance)
+    {
+        sInstance.reset(new GameManager());
+        sInstance->InitData();
+        sInstance->RefreshAdsJson();
+    }
+    return *sInstance;
+}
+
+void GameManager::Clear()
+{
+    sInstance.reset();
+}
+
+void GameManager::InitData()
+{
+    IsShake = Prefs().GetInt(kShakeStateKey, 1) == 1;
+    IsEndGame = false;
+    IsEndLayerPoped = false;
+    IsReborned = false;
+    BlockCount = 0;
+    TotalBlockCount = 0;
+    OnDeskBallCount = 0;
+    OnDeskBlockCount = 0;
+    UseBallCount = 0;
+    CurrentLevel = GetLevelIndex();
+    CurrentScore = GetCurrentScore();
+    MaxScore = GetMaxScore();
+    IsBossLevel = IsBossLevelNumber(CurrentLevel);
+    IsGiftLevel = IsGiftLevelNumber(CurrentLevel);
+    IsCrazy = false;
+    IsReadyCrazy = false;
+    CrazyTime = kCrazyTime;
+    CrazyEnergy = GetCrazyEnergy();
+    ShakePoolBlockCount = 0;
+    IsOpenShakePool = false;
+    BallCount = 0;
+}
+
+void GameManager::SetGameScene(GameScene* gs, GameSceneLink* link, engine::Watch alive)
+{
+    mGameScene = gs;
+    mGameSceneLink = link;
+    mGameSceneAlive = std::move(alive);
+}
+
+GameScene* GameManager::GetGameScene() const
+{
+    return mGameSceneAlive.Alive() ? mGameScene : nullptr;
+}
+
+void GameManager::SetHomeScene(HomeScene* hs, engine::Watch alive)
+{
+    mHomeScene = hs;
+    mHomeSceneWatched = alive.Alive();
+    mHomeSceneAlive = std::move(alive);
+}
+
+HomeScene* GameManager::GetHomeScene() const
+{
+    if (mHomeSceneWatched && !mHomeSceneAlive.Alive())
+        return nullptr;
+    return mHomeScene;
+}
+
+// --- progress and score ---
+
+int GameManager::GetLevelIndex() const
+{
+    return Prefs().GetInt(kLevelIndexKey, 1);
+}
+
+int GameManager::GetCurrentScore() const
+{
+    return Prefs().GetInt(kCurrentScoreKey, 0);
+}
+
+int GameManager::GetMaxScore() const
+{
+    return Prefs().GetInt(kMaxScoreKey, 0);
+}
+
+int GameManager::GetCrazyEnergy() const
+{
+    return Prefs().GetInt(kCrazyEnergyKey, kMaxCrazyEnergy);
+}
+
+void GameManager::NextLevel()
+{
+    CurrentLevel += 1;
+    Prefs().SetInt(kLevelIndexKey, CurrentLevel);
+}
+
+int GameManager::GetLevelLoop() const
+{
+    const int count = ItemManager::Instance().LevelCount;
+    if (count < 1)
+        return 0;
+    return (CurrentLevel + 1) / count;
+}
+
+int GameManager::AddCurrentScore(int ratio)
+{
+    const int gained = ratio * CurrentLevel;
+    CurrentScore += gained;
+    if (GameSceneLink* link = LiveLink())
+        link->RefreshScore(CurrentScore);
+    return gained;
+}
+
+void GameManager::SetMaxScore()
+{
+    MaxScore = CurrentScore;
+    Prefs().SetInt(kMaxScoreKey, MaxScore);
+    SaveCurrentScore();
+}
+
+void GameManager::SaveCurrentScore()
+{
+    CurrentScore = 0;
+    Prefs().SetInt(kCurrentScoreKey, 0);
+}
+
+// --- wallet ---
+
+int GameManager::GetDiamondCount() const
+{
+    return Prefs().GetInt(kDiamondCountKey, 0);
+}
+
+void GameManager::SetDiamondCount(int diamond)
+{
+    Prefs().SetInt(kDiamondCountKey, diamond);
+}
+
+void GameManager::AddDiamondCount(int addtion, const std::string& source)
+{
+    SetDiamondCount(GetDiamondCount() + addtion);
+    if (addtion == 0)
+        return;
+    Json dic;
+    dic["source"] = source;
+    dic["num"] = addtion > 0 ? addtion : -addtion;
+    UEvent(addtion > 0 ? "UEvent_JewelGet" : "UEvent_JewelUse", dic);
+}
+
+int GameManager::GetHeartCount() const
+{
+    return Prefs().GetInt(kHeartCountKey, 0);
+}
+
+void GameManager::SetHeartCount(int heart)
+{
+    Prefs().SetInt(kHeartCountKey, heart);
+}
+
+void GameManager::AddHeartCount(int addtion)
+{
+    SetHeartCount(GetHeartCount() + addtion);
+}
+
+// --- cannon energy and time ---
+
+void GameManager::SetCrazyEnergy(int ce)
+{
+    if (IsFreeAll)
+        return;
+    CrazyEnergy = ce;
+    Prefs().SetInt(kCrazyEnergyKey, ce);
+}
+
+void GameManager::AddCrazyEnergy()
+{
+    CrazyEnergy = std::min(CrazyEnergy + 25, kMaxCrazyEnergy);
+    SetCrazyEnergy(CrazyEnergy);
+}
+
+bool GameManager::SubCrazyTime()
+{
+    CrazyTime -= CrazyShootRate;
+    return CrazyTime <= 0;
+}
+
+// --- level counters and end check ---
+
+void GameManager::AddDynamicBlock(engine::GameObject* block)
+{
+    ++OnDeskBlockCount;
+    SampleSound2D::PlayEffect(GameRandom::Below(2) == 0 ? "2031" : "2032");
+    if (block && !block->IsDestroyed())
+    {
+        const int layer = engine::LayerMask::NameToLayer("IgnoreBall");
+        if (layer >= 0)
+            block->SetLayer(layer);
+    }
+}
+
+void GameManager::SubOnDeskBlock()
+{
+    // A block destroyed twice must not drive the count below zero and hold
+    // the end check off for good.
+    if (OnDeskBlockCount > 0)
+        --OnDeskBlockCount;
+    CheckDeskBallAndBlockCount();
+}
+
+void GameManager::AddFallBlock()
+{
+    ++BlockCount;
+    if (LiveLink())
+        RefreshLevelBlockProgress(std::min(GetBlockRatio(), 1.0f));
+}
+
+float GameManager::GetBlockRatio() const
+{
+    return static_cast<float>(BlockCount) / static_cast<float>(TotalBlockCount);
+}
+
+void GameManager::SubBall()
+{
+    if (IsGiftLevel || NotSubBall)
+        return;
+    ++UseBallCount;
+    BallCount = std::max(BallCount - 1, 0);
+    RefreshLevelBallCount();
+}
+
+void GameManager::CheckDeskBallAndBlockCount()
+{
+    if (OnDeskBallCount > 0 || OnDeskBlockCount > 0 || IsGiftLevel || IsReadyCrazy)
+        return;
+    // A level without normal blocks gives NaN here and is never won.
+    if (GetBlockRatio() >= 1.0f && !IsEndLayerPoped)
+    {
+        IsEndLayerPoped = true;
+        PopGameFinish(false);
+    }
+    else if (BallCount <= 0 && !IsEndLayerPoped)
+    {
+        GameSceneLink* link = LiveLink();
+        if (!link)
+            return; // no live level scene to run the loss flow: leave it undecided
+        IsEndLayerPoped = true;
+        link->PopDieLayer();
+    }
+}
+
+void GameManager::PopGameFinish(bool isRewardLevel)
+{
+    if (GameSceneLink* link = LiveLink())
+        link->PopGameFinish(isRewardLevel);
+}
+
+void GameManager::RefreshLevelBlockProgress(float ratio)
+{
+    if (GameSceneLink* link = LiveLink())
+        link->RefreshLevelBlockProgress(ratio);
+}
+
+void GameManager::RefreshLevelBallCount()
+{
+    if (GameSceneLink* link = LiveLink())
+        link->RefreshLevelBallCount(BallCount);
+}
+
+int GameManager::GetFinishRank() const
+{
+    const int q = (BallCount - 1) / 4;
+    if (UseBallCount <= q + 1)
+        return 1;
+    if (UseBallCount <= q + 2)
+        return 2;
+    return 0;
+}
+
+void GameManager::PushBlockToShakePool()
+{
+    IsOpenShakePool = true;
+    ++ShakePoolBlockCount;
+}
+
+// --- haptics ---
+
+void GameManager::TapticImpact()
+{
+    if (!IsShake)
+        return;
+    TapticImpactOnAndroid();
+}
+
+void GameManager::TapticImpactOnAndroid()
+{
+    if (IsShakeOnAndroid)
+        return;
+    IsShakeOnAndroid = true;
+    if (GamePlatform* platform = GamePlatform::Current())
+        platform->TapticImpactLight();
+}
+
+void GameManager::SetShake(bool on)
+{
+    IsShake = on;
+    Prefs().SetInt(kShakeStateKey, on ? 1 : 0);
+}
+
+// --- ad-control document ---
+
+const GameManager::Json& GameManager::GetAdsInfo(const std::string& name) const
+{
+    static const Json kNull;
+    if (!mAdsJson.is_object())
+        return kNull;
+    auto it = mAdsJson.find(name);
+    return it == mAdsJson.end() ? kNull : *it;
+}
+
+void GameManager::RefreshAdsJson()
+{
+    if (!mAdsJson.is_null())
+        return;
+    if (std::optional<Json> packaged = AdsControl::LoadPackaged())
+        mAdsJson = std::move(*packaged);
+    RefreshCloudParams();
+}
+
+void GameManager::RefreshCloudParams()
+{
+    if (GamePlatform* platform = GamePlatform::Current())
+        for (const auto& [name, interstitial] : kPrimedSlots)
+        {
+            const std::optional<std::string> id = AdsControl::ReadText(GetAdsInfo(name), "ID");
+            if (!id)
+                continue;
+            if (interstitial)
+                (void)platform->IsInterstitialAdAvailableForTag(*id);
+            else
+                (void)platform->IsIncentivizedAdAvailableForTag(*id);
+        }
+
+    CurGameCountForSkinGift = 0;
+    if (const std::optional<int> count = AdsControl::ReadInt(GetAdsInfo("Reward_SkinGift"), "gameCount"))
+        PopSkinGiftGameCount = *count;
+    else
+        engine::Log::Error("ad-control document: \"Reward_SkinGift\".\"gameCount\" unreadable; keeping {0}",
+                           PopSkinGiftGameCount);
+
+    // Tuning is taken only when usable; otherwise the current value stays.
+    const Json& config = GetAdsInfo(AdsControl::kBallConfig);
+    auto tune = [&](const char* member, float& target)
+    {
+        const std::optional<float> v = AdsControl::ReadDecimal(config, member);
+        if (v && std::isfinite(*v) && *v > 0)
+            target = *v;
+        else
+            engine::Log::Error(
+                "ad-control document: \"Ball_Config\".\"{0}\" is not a number > 0; keeping {1}", member,
+                target);
+    };
+    tune("Radius", BallRadiusRatio);
+    tune("Drag", BallDragRatio);
+    tune("CannonRate", CrazyShootRate);
+    const std::optional<int> playType = AdsControl::ReadInt(config, "PlayType");
+    if (playType && (*playType == 1 || *playType == 2))
+        PlayType = *playType;
+    else
+        engine::Log::Error("ad-control document: \"Ball_Config\".\"PlayType\" is not 1 or 2; keeping {0}",
+                           PlayType);
+}
+
+void GameManager::RefreshGameControlJsonData()
+{
+    GamePlatform* platform = GamePlatform::Current();
+    const Json* remote = platform ? platform->GetRemoteOriginalJsonData() : nullptr;
+    if (!remote)
+        return;
+    if (AdoptAdsJson(*remote))
+        IsGetWWWAdsInfo = true;
+}
+
+bool GameManager::AdoptAdsJson(const Json& document)
+{
+    std::string reason;
+    if (!AdsControl::IsComplete(document, reason))
+    {
+        engine::Log::Error("ad-control document refused ({0}); the current one stays", reason);
+        return false;
+    }
+    mAdsJson = document;
+    RefreshCloudParams();
+    return true;
+}
+
+AdsControl::Gate GameManager::CheckAdGate(const std::string& slotName)
+{
+    return AdsControl::CheckGate(mAdsJson, slotName, CurrentLevel, GamePlatform::Current());
+}
+
+bool GameManager::CanShowBanner()
+{
+    return AdsControl::CanShowBanner(mAdsJson, CurrentLevel, GamePlatform::Current());
+}
+
+AdsControl::Gate GameManager::OfferAd(const std::string& slotName, std::function<void(bool rewarded)> done)
+{
+    AdsControl::Gate gate = CheckAdGate(slotName);
+    if (!gate.IsOpen())
+        return gate;
+    GamePlatform* platform = GamePlatform::Current();
+    const std::string coolDownKey(gate.info->coolDownKey);
+    const float interval = static_cast<float>(gate.slot.interval);
+    TarvikHelper::SetWatchAdsBeginTime();
+    if (gate.info->kind == AdSlotKind::Interstitial)
+    {
+        if (gate.info->coolDownMoment == AdCoolDownMoment::WhenShown)
+            TarvikHelper::SetOneTime(coolDownKey, interval);
+        FullscreenVideoAdDidClickSkip = false;
+        const bool whenClosed = gate.info->coolDownMoment == AdCoolDownMoment::WhenClosed;
+        platform->ShowInterstitialAdForTag(gate.slot.id,
+                                           [this, coolDownKey, interval, whenClosed, done]()
+                                           {
+                                               if (whenClosed)
+                                                   TarvikHelper::SetOneTime(coolDownKey, interval);
+                                               FullscreenVideoAdDidClickSkip = false;
+                                               if (done)
+                                                   done(true);
+                                           });
+    }
+    else
+    {
+        platform->ShowIncentivizedAdForTag(gate.slot.id,
+                                           [coolDownKey, interval, done](bool rewarded)
+                                           {
+                                               if (rewarded)
+                                                   TarvikHelper::SetOneTime(coolDownKey, interval);
+                                               if (done)
+                                                   done(rewarded);
+                                           });
+    }
+    return gate;
+}
+
+// --- analytics ---
+
+void GameManager::UEvent(const std::string& eventName, const Json& dic)
+{
+    GamePlatform* platform = GamePlatform::Current();
+    if (!platform)
+        return;
+    platform->EngineAnalyticsCustom(eventName, dic);
+    platform->AnalyticsCustom(eventName, &dic);
+}
+
+void GameManager::UEventAds(const std::string& type, int state)
+{
+    Json dic;
+    dic["type"] = type;
+    dic["result"] = state;
+    UEvent("UEvent_ad", dic);
+}
+
+void GameManager::UEventShopBuy(const std::string& type, const std::string& pay, int idx, bool isSucceed)
+{
+    Json dic;
+    dic["type"] = type;
+    dic["pay"] = pay;
+    dic["id"] = idx;
+    dic["result"] = isSucceed ? 1 : 0;
+    dic["jewel"] = GetDiamondCount();
+    UEvent("UEvent_ShopBuy", dic);
+}
+
+void GameManager::UEventLogin()
+{
+    Json dic;
+    dic["levelid"] = CurrentLevel;
+    dic["jewel"] = GetDiamondCount();
+    UEvent("UEvent_Login", dic);
+}
+
+void GameManager::UEventLevelOver(bool won, bool usedCannon)
+{
+    Json dic;
+    dic["levelid"] = CurrentLevel;
+    dic["timeLength"] = TarvikHelper::GetOneTimeInt(kBeginGameTimeKey);
+    dic["continue"] = IsReborned ? 1 : 0;
+    dic["skill"] = usedCannon ? 1 : 0;
+    dic["result"] = won ? 1 : 0;
+    dic["loop"] = GetLevelLoop();
+    dic["balls"] = UseBallCount;
+    dic["RefreshTimes"] = Prefs().GetInt(kOneLevelPlayTimesKey, 0);
+    UEvent("UEvent_LevelOver", dic);
+}
+
+void GameManager::UEventSkill(int pay)
+{
+    Json dic;
+    dic["levelid"] = CurrentLevel;
+    dic["loop"] = GetLevelLoop();
+    dic["pay"] = pay;
+    dic["result"] = 1;
+    UEvent("UEvent_Skill", dic);
+}
+
+void GameManager::UEventSkip(bool rewarded)
+{
+    Json dic;
+    dic["levelid"] = CurrentLevel;
+    dic["loop"] = GetLevelLoop();
+    dic["result"] = rewarded ? 1 : 0;
+    UEvent("UEvent_Skip", dic);
+}
+
+void GameManager::UEventWheelSurf(const std::string& address, const std::string& result, int num, bool pay)
+{
+    Json dic;
+    dic["address"] = address;
+    dic["result"] = result;
+    dic["num"] = num;
+    dic["pay"] = pay ? 1 : 0;
+    UEvent("UEvent_wheelSurf", dic);
+}
