@@ -215,6 +215,8 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
         applied = clip;
     };
     bool first = true;
+    // Whether SDL may hold queued draws that must land before a direct fill.
+    bool sdlQueued = true;
     for (const auto& cmd : mCommands)
     {
         if (cmd.indexCount == 0)
@@ -235,12 +237,14 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
         uint32_t runStart = 0;
         auto flushRun = [&](uint32_t end) {
             if (end > runStart)
+            {
                 SDL_RenderGeometry(renderer, tex, verts, int(mVertices.size()), idx + runStart, int(end - runStart));
+                sdlQueued = true;
+            }
         };
         if (frame && !tex && cmd.blend == BlendMode::None)
         {
             PixelRect clip = cmd.clip ? *cmd.clip : PixelRect{0, 0, frame->w, frame->h};
-            bool flushed = false;
             for (uint32_t i = 0; i + 3 <= cmd.indexCount; i += 3)
             {
                 const Vertex& a = mVertices[idx[i]];
@@ -249,11 +253,10 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 if (!(a.color == b.color && a.color == c.color))
                     continue; // gradients stay with SDL
                 flushRun(i);
-                if (!flushed)
+                if (sdlQueued)
                 {
-                    // Queued SDL draws must land before pixels are written directly.
                     SDL_RenderFlush(renderer);
-                    flushed = true;
+                    sdlQueued = false;
                 }
                 FillFlatTriangle(frame, clip, a.position, b.position, c.position,
                                  SDL_MapRGBA(frame->format, a.color.r, a.color.g, a.color.b, a.color.a));
@@ -301,6 +304,7 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 SDL_SetTextureColorMod(copy, tl.color.r, tl.color.g, tl.color.b);
                 SDL_SetTextureAlphaMod(copy, tl.color.a);
                 SDL_RenderCopyF(renderer, copy, nullptr, &dst);
+                sdlQueued = true;
                 i += 6;
                 runStart = i;
             }

@@ -141,3 +141,25 @@ TEST(ResolveDataPath, RefusesEscapes)
     for (const char* bad : {"", "/etc/passwd", "../x", "UI/../../x", "UI//x", "a\\b", "C:x", "./a", "a\nb"})
         EXPECT_FALSE(ResolveDataPath("/data", bad)) << bad;
 }
+
+// Direct fills and SDL's own triangles interleave in submission order.
+TEST_F(HeadlessFrame, OpaqueDrawsKeepTheirOrderAcrossFillPaths)
+{
+    OpenDevice(60, 60);
+    device.BeginFrame(Color::Black());
+    DrawList list;
+    Geometry g;
+    BuildRect(g, {0, 0, 60, 60}, Color(1, 0, 0)); // flat: filled directly
+    const Color ramp[4] = {Color(0, 1, 0), Color(0, 1, 0), Color(0, 0.5f, 0), Color(0, 0.5f, 0)};
+    BuildRect(g, {10, 10, 40, 40}, ramp);           // gradient: drawn by SDL
+    BuildRect(g, {25, 25, 10, 10}, Color(0, 0, 1)); // flat again, on top
+    AddGeometry(list, nullptr, BlendMode::None, g, Affine2D::Identity());
+    ASSERT_EQ(list.Commands().size(), 1u);
+    device.Submit(list);
+    auto px = device.ReadPixels();
+    EXPECT_EQ(PixelAt(px, 60, 3, 3).r, 255);
+    EXPECT_GT(PixelAt(px, 60, 15, 15).g, 100);
+    EXPECT_EQ(PixelAt(px, 60, 15, 15).r, 0);
+    EXPECT_EQ(PixelAt(px, 60, 30, 30).b, 255);
+    EXPECT_EQ(PixelAt(px, 60, 30, 30).g, 0);
+}
