@@ -42,10 +42,15 @@ void LoadingScene::Awake()
 void LoadingScene::StartLoading()
 {
     engine::Routines::Instance().Start(this, GetWatch(), [this]() -> engine::Routine {
+        // The locals keep the operations alive; the waits capture plain
+        // pointers because GCC 12 mishandles captured shared_ptr copies in
+        // co_await operands.
         auto blank = SceneManager::LoadSceneAsync(kBlankSceneName, LoadSceneMode::Single);
-        co_await engine::WaitUntil([blank] { return blank->IsDone(); });
+        const engine::AsyncOperation* blankOp = blank.get();
+        co_await engine::WaitUntil([blankOp] { return blankOp->IsDone(); });
         auto next = SceneManager::LoadSceneAsync(NextScene, LoadSceneMode::Single);
-        co_await engine::WaitUntil([next] { return next->IsDone(); });
+        const engine::AsyncOperation* nextOp = next.get();
+        co_await engine::WaitUntil([nextOp] { return nextOp->IsDone(); });
         if (!next->Succeeded())
             engine::Log::Error("LoadingScene: scene \"{0}\" could not be loaded", NextScene);
         Exit([this] {
