@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "tests/platform/PlatformFixture.h"
 
 using namespace platformtest;
@@ -269,6 +271,51 @@ TEST_F(MessagesTest, ChannelIsCachedOnceKnownAndAskedAgainWhileNone)
     EXPECT_EQ(app->channel(), Channel::android_ombrel);
     EXPECT_EQ(app->channel(), Channel::android_ombrel);
     EXPECT_EQ(fresh->CallsTo("GetChannel").size(), asked + 2);
+}
+
+TEST_F(MessagesTest, EngineAnalyticsAppendsOneJsonLinePerEventInOrder)
+{
+    VornApplication::AnalyticsParams p = VornApplication::AnalyticsParams::object();
+    p["levelid"] = 3;
+    p["jewel"] = 120;
+    mApp->EngineAnalyticsCustom("UEvent_Login", p);
+    mApp->EngineAnalyticsCustom("UEvent_Skip");
+    std::ifstream in(VornApplication::EngineAnalyticsFilePath());
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(first, R"({"event":"UEvent_Login","params":{"levelid":3,"jewel":120}})");
+    EXPECT_EQ(second, R"({"event":"UEvent_Skip","params":{}})");
+}
+
+TEST_F(MessagesTest, PublisherAdConfigIsOnlyAskedOnItsChannel)
+{
+    int called = 0;
+    mApp->InitOmbrelAdConfigWithGameAccountId("acc", true, 1, [&] { ++called; });
+    EXPECT_TRUE(mApp->GetOmbrelAdConfigWithPlacementID("p").empty());
+    EXPECT_TRUE(mLayer->CallsTo("InitOmbrelAdConfigWithGameAccountId").empty());
+    Advance(1.5);
+    EXPECT_EQ(called, 0);
+
+    auto ombrel = std::make_shared<SimulatedNativeLayer>();
+    ombrel->SetAnswer("GetChannel", std::string("android_ombrel"));
+    ombrel->SetAnswer("GetOmbrelAdConfigWithPlacementID", std::string(R"({"a": "x", "b": 2})"));
+    VornApplicationAndroidImp::SetDefaultBridge(ombrel);
+    engine::DestroyImmediate(mApp->GetGameObject());
+    auto* app = CreateApp();
+    app->InitOmbrelAdConfigWithGameAccountId("acc", true, 1, [&] { ++called; });
+    const auto init = ombrel->CallsTo("InitOmbrelAdConfigWithGameAccountId");
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_EQ(init[0].args, (std::vector<NativeValue>{std::string("acc"), true, int32_t(1), std::string(),
+                                                       std::string(), int32_t(-1)}));
+    Advance(0.9);
+    EXPECT_EQ(called, 0);
+    Advance(0.2);
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(app->GetOmbrelAdConfigWithPlacementID("p"),
+              (std::map<std::string, std::string>{{"a", "x"}, {"b", "2"}}));
+    ombrel->SetAnswer("GetOmbrelAdConfigWithPlacementID", std::string("[1]"));
+    EXPECT_TRUE(app->GetOmbrelAdConfigWithPlacementID("p").empty());
 }
 
 TEST_F(MessagesTest, FacebookOperationsAreNotBridged)
