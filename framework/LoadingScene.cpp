@@ -41,23 +41,28 @@ void LoadingScene::Awake()
 
 void LoadingScene::StartLoading()
 {
-    engine::Routines::Instance().Start(this, GetWatch(), [this]() -> engine::Routine {
-        // The locals keep the operations alive; the waits capture plain
-        // pointers because GCC 12 mishandles captured shared_ptr copies in
-        // co_await operands.
-        auto blank = SceneManager::LoadSceneAsync(kBlankSceneName, LoadSceneMode::Single);
-        const engine::AsyncOperation* blankOp = blank.get();
-        co_await engine::WaitUntil([blankOp] { return blankOp->IsDone(); });
-        auto next = SceneManager::LoadSceneAsync(NextScene, LoadSceneMode::Single);
-        const engine::AsyncOperation* nextOp = next.get();
-        co_await engine::WaitUntil([nextOp] { return nextOp->IsDone(); });
-        if (!next->Succeeded())
-            engine::Log::Error("LoadingScene: scene \"{0}\" could not be loaded", NextScene);
-        Exit([this] {
-            engine::DestroyImmediate(GetGameObject());
-            Loading = false;
+    engine::Routines::Instance().Start(
+        this, GetWatch(),
+        [this]() -> engine::Routine
+        {
+            // The locals keep the operations alive; the waits capture plain
+            // pointers because GCC 12 mishandles captured shared_ptr copies in
+            // co_await operands.
+            auto blank = SceneManager::LoadSceneAsync(kBlankSceneName, LoadSceneMode::Single);
+            const engine::AsyncOperation* blankOp = blank.get();
+            co_await engine::WaitUntil([blankOp] { return blankOp->IsDone(); });
+            auto next = SceneManager::LoadSceneAsync(NextScene, LoadSceneMode::Single);
+            const engine::AsyncOperation* nextOp = next.get();
+            co_await engine::WaitUntil([nextOp] { return nextOp->IsDone(); });
+            if (!next->Succeeded())
+                engine::Log::Error("LoadingScene: scene \"{0}\" could not be loaded", NextScene);
+            Exit(
+                [this]
+                {
+                    engine::DestroyImmediate(GetGameObject());
+                    Loading = false;
+                });
         });
-    });
 }
 
 void LoadingScene::ResetForTests()
@@ -70,8 +75,9 @@ void RegisterLoadingScenes()
 {
     engine::ComponentRegistry::Register<LoadingSceneFade>("LoadingSceneFade");
     engine::ComponentRegistry::Register<LoadingBlankScene>("LoadingBlankScene");
-    SceneManager::Register("LoadingScene", [](engine::Scene&) { engine::Templates::Instantiate(kLoadingSceneTemplate); });
-    SceneManager::Register(LoadingScene::kBlankSceneName, [](engine::Scene&) {
-        engine::GameObject::Create(LoadingScene::kBlankSceneName)->AddComponent<LoadingBlankScene>();
-    });
+    SceneManager::Register("LoadingScene",
+                           [](engine::Scene&) { engine::Templates::Instantiate(kLoadingSceneTemplate); });
+    SceneManager::Register(
+        LoadingScene::kBlankSceneName, [](engine::Scene&)
+        { engine::GameObject::Create(LoadingScene::kBlankSceneName)->AddComponent<LoadingBlankScene>(); });
 }

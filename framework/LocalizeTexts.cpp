@@ -34,8 +34,9 @@ int LocalizeTexts::Localize(engine::GameObject* screen)
 void LocalizeTexts::ApplyLanguageSetting(const std::string& lang)
 {
     if (ConfigManager::sInitialized)
-        engine::Log::Warning("LocalizeTexts: the language is set after the tables were read; it applies at the "
-                             "next read");
+        engine::Log::Warning(
+            "LocalizeTexts: the language is set after the tables were read; it applies at the "
+            "next read");
     if (lang == "en")
         ConfigManager::SetSystemLanguage("english");
     else if (lang == "zh")

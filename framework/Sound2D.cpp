@@ -78,14 +78,18 @@ void Sound2D::Awake()
     }
     auto& loop = engine::Engine::Instance();
     if (!loop.HasHook(engine::LoopStage::EndOfFrame, kAudioClockHook))
-        loop.AddHook(engine::LoopStage::EndOfFrame, kAudioClockHook, [] {
-            if (AudioSystem* system = AudioSystem::Current())
-                system->Update(engine::Time::UnscaledDeltaTime());
-        });
-    engine::SceneManager::AddUnloadUnusedAssetsHook(kClipUnloadHook, [] {
-        if (AudioSystem* system = AudioSystem::Current())
-            system->UnloadUnusedClips();
-    });
+        loop.AddHook(engine::LoopStage::EndOfFrame, kAudioClockHook,
+                     []
+                     {
+                         if (AudioSystem* system = AudioSystem::Current())
+                             system->Update(engine::Time::UnscaledDeltaTime());
+                     });
+    engine::SceneManager::AddUnloadUnusedAssetsHook(kClipUnloadHook,
+                                                    []
+                                                    {
+                                                        if (AudioSystem* system = AudioSystem::Current())
+                                                            system->UnloadUnusedClips();
+                                                    });
 }
 
 void Sound2D::Update()

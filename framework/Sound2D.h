@@ -35,7 +35,10 @@ public:
     // A clip that cannot be loaded still gets an id (it plays nothing). Without
     // a player nothing plays and the id is 0.
     static int PlayEffect(const std::string& clipResName, bool isLoop, float delay, float volume);
-    static int PlayEffect(const std::string& clipResName) { return PlayEffect(clipResName, false, 0.0f, 1.0f); }
+    static int PlayEffect(const std::string& clipResName)
+    {
+        return PlayEffect(clipResName, false, 0.0f, 1.0f);
+    }
     static int PlayEffect(const std::string& clipResName, float delay)
     {
         return PlayEffect(clipResName, false, delay, 1.0f);

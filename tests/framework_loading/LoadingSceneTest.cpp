@@ -38,8 +38,10 @@ protected:
     {
         UIKinds::RegisterAll();
         RegisterLoadingScenes();
-        SceneManager::Register("OldScene", [](Scene&) { GameObject::Create("Old")->AddComponent<SceneProbe>(); });
-        SceneManager::Register("NewScene", [](Scene&) { GameObject::Create("New")->AddComponent<SceneProbe>(); });
+        SceneManager::Register("OldScene",
+                               [](Scene&) { GameObject::Create("Old")->AddComponent<SceneProbe>(); });
+        SceneManager::Register("NewScene",
+                               [](Scene&) { GameObject::Create("New")->AddComponent<SceneProbe>(); });
     }
     void SetUp() override
     {
@@ -51,7 +53,8 @@ protected:
         SceneManager::LoadScene("OldScene");
         gEvents.clear();
         Log::SetSink(
-            [](LogLevel level, std::string_view message, void*) {
+            [](LogLevel level, std::string_view message, void*)
+            {
                 if (message == kBlankLine)
                     gEvents.emplace_back(message);
                 else if (level >= LogLevel::Error)

@@ -32,11 +32,13 @@ constexpr float kFrame = 0.02f;
 // 8-bit mono PCM at 1000 Hz: one byte per millisecond.
 void WriteWav(const std::filesystem::path& file, int milliseconds)
 {
-    auto le32 = [](std::ofstream& o, uint32_t v) {
+    auto le32 = [](std::ofstream& o, uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
             o.put(static_cast<char>((v >> (8 * i)) & 0xff));
     };
-    auto le16 = [](std::ofstream& o, uint16_t v) {
+    auto le16 = [](std::ofstream& o, uint16_t v)
+    {
         o.put(static_cast<char>(v & 0xff));
         o.put(static_cast<char>(v >> 8));
     };
@@ -64,7 +66,8 @@ struct LogCapture
     LogCapture()
     {
         Log::SetSink(
-            [](LogLevel level, std::string_view message, void* user) {
+            [](LogLevel level, std::string_view message, void* user)
+            {
                 if (level >= LogLevel::Error)
                     static_cast<LogCapture*>(user)->errors.emplace_back(message);
             },
@@ -102,15 +105,17 @@ protected:
         Preferences::Instance().DeleteAll();
         Sound2D::ResetForTests();
         SampleSound2D::ResetForTests();
-        ConfigManager::SetTextSource([](const std::string& name) -> std::optional<std::string> {
-            if (name == "SoundTemplate")
-                return "2044%^%Sounds/short%^%0%^%0.5%^%false%-%"
-                       "2034%^%Sounds/long%^%0%^%1%^%false%-%"
-                       "2050%^%Sounds/short%^%0.5%^%1%^%false%-%"
-                       "2060%^%Sounds/long%^%0%^%0.25%^%true%-%"
-                       "2099%^%Sounds/absent%^%0%^%1%^%false";
-            return "unused%^%";
-        });
+        ConfigManager::SetTextSource(
+            [](const std::string& name) -> std::optional<std::string>
+            {
+                if (name == "SoundTemplate")
+                    return "2044%^%Sounds/short%^%0%^%0.5%^%false%-%"
+                           "2034%^%Sounds/long%^%0%^%1%^%false%-%"
+                           "2050%^%Sounds/short%^%0.5%^%1%^%false%-%"
+                           "2060%^%Sounds/long%^%0%^%0.25%^%true%-%"
+                           "2099%^%Sounds/absent%^%0%^%1%^%false";
+                return "unused%^%";
+            });
         ConfigManager::Reset();
         Sound2DKey2AudioProxy::Install();
 
@@ -374,6 +379,24 @@ TEST_F(Sound2DTest, BackgroundMusicCrossFadesOnUnscaledTime)
     EXPECT_FALSE(second->IsPlaying());
     EXPECT_EQ(Sound2D::LastClipResName(), "");
     EXPECT_EQ(Preferences::Instance().GetInt(Sound2D::kBackgroundMuteKey, -1), 1);
+}
+
+TEST_F(Sound2DTest, PlayerOpensASilentSystemOfItsOwnWhenTheAppHasNone)
+{
+    AudioSystem::SetCurrent(nullptr);
+    EXPECT_EQ(Sound2D::PlayEffect("Sounds/short"), 0) << "no player yet";
+    Engine::Instance().SetHeadless(true);
+    StartPlayer();
+    ASSERT_NE(AudioSystem::Current(), nullptr);
+    EXPECT_FALSE(AudioSystem::Current()->HasDevice());
+    const int id = Sound2D::PlayEffect("Sounds/short");
+    EXPECT_EQ(id, 1);
+    EXPECT_TRUE(Sound2D::IsEffectPlaying(id));
+    Run(0.2f);
+    EXPECT_FALSE(Sound2D::IsEffectPlaying(id)) << "the loop drives the audio clock";
+
+    Sound2D::ResetForTests();
+    EXPECT_EQ(AudioSystem::Current(), nullptr);
 }
 
 } // namespace

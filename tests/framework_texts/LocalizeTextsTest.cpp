@@ -29,7 +29,8 @@ struct LogCapture
     LogCapture()
     {
         Log::SetSink(
-            [](LogLevel level, std::string_view message, void* user) {
+            [](LogLevel level, std::string_view message, void* user)
+            {
                 if (level >= LogLevel::Error)
                     static_cast<LogCapture*>(user)->errors.emplace_back(message);
             },
@@ -104,13 +105,15 @@ protected:
 TEST_F(LocalizeTextsTest, FillsActiveKeyNodesAndLeavesEveryOtherNodeAlone)
 {
     UseLanguage("en");
-    auto textNode = [](const char* name, const char* text, bool active = true) {
+    auto textNode = [](const char* name, const char* text, bool active = true)
+    {
         return nlohmann::json{{"name", name},
                               {"active", active},
                               {"rectTransform", nlohmann::json::object()},
                               {"components", {{{"kind", "Text"}, {"text", text}}}}};
     };
-    nlohmann::json hidden = {{"name", "Hidden"}, {"active", false}, {"rectTransform", nlohmann::json::object()}};
+    nlohmann::json hidden = {
+        {"name", "Hidden"}, {"active", false}, {"rectTransform", nlohmann::json::object()}};
     hidden["children"] = {textNode("@1012", "template")};
     nlohmann::json panel = {{"name", "Panel"}, {"rectTransform", nlohmann::json::object()}};
     panel["children"] = {textNode("@1012", "template"), textNode("@9999", "kept")};
