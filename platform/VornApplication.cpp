@@ -15,6 +15,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Text.h"
 #include "engine/net/WebRequests.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/store/Preferences.h"
 #include "framework/ConfigManager.h"
 #include "framework/CustomButton.h"
@@ -257,6 +258,19 @@ void VornApplication::EngineAnalyticsCustom(const std::string& eventName, const 
 void VornApplication::EngineAnalyticsCustom(const std::string& eventName)
 {
     EngineAnalyticsCustom(eventName, AnalyticsParams::object());
+}
+
+void VornApplication::Share(const std::string* text, const ShareImage& image)
+{
+    const std::filesystem::path path = engine::Paths::PersistentDataPath() / "temp_share_image.png";
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (!engine::SaveRgbaPng(path.string(), image.rgba, image.width, image.height))
+    {
+        Log::Error("Cannot write the image to share at {0}", path.string());
+        return;
+    }
+    Share(text, path.string());
 }
 
 bool VornApplication::IapHasPurchased(const std::string& productIdentifier) const

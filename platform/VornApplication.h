@@ -245,7 +245,18 @@ public:
     void EngineAnalyticsCustom(const std::string& eventName);
     static std::filesystem::path EngineAnalyticsFilePath();
 
+    // An image to share: RGBA8 pixels, top row first.
+    struct ShareImage
+    {
+        std::vector<uint8_t> rgba;
+        int width = 0;
+        int height = 0;
+    };
     void Share(const std::string& imagePath) { Share(nullptr, imagePath); }
+    void Share(const ShareImage& image) { Share(nullptr, image); }
+    // Writes the image as "temp_share_image.png" in the persistent data
+    // folder (replacing an earlier one) and shares that file.
+    void Share(const std::string* text, const ShareImage& image);
     bool IapHasPurchased(const std::string& productIdentifier) const;
 
     // Seven notifications from now (local time).

@@ -72,6 +72,16 @@ TEST_F(StandaloneTest, UsesTheAppStoreChannelAndItsPackagedCatalogue)
     EXPECT_EQ(products[1].price(), "$2.99");
 }
 
+TEST_F(StandaloneTest, SharingAnImageWritesItAsAPngAndSharesThatPath)
+{
+    VornApplication::ShareImage image{std::vector<uint8_t>(2 * 2 * 4, 200), 2, 2};
+    const std::string text = "look";
+    mApp->Share(&text, image);
+    const auto path = engine::Paths::PersistentDataPath() / "temp_share_image.png";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(Logged("look -  " + path.string()));
+}
+
 TEST_F(StandaloneTest, ThePackagedCataloguesListGiftAdFreeAndHeartsInThatOrder)
 {
     for (const char* channel : {"ios_appstore", "android_googleplay"})
