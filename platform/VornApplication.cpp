@@ -509,6 +509,8 @@ void VornApplication::DoRequestRemoteParams()
 {
     if (gRemoteBaseUrl.empty())
     {
+        if (mNextRequestRemoteParamsTime == 2)
+            Log::Info("No remote-configuration address is set: the game plays offline with its packaged settings");
         OnRemoteFailure("no remote-configuration address is set");
         return;
     }
