@@ -1,6 +1,7 @@
 #include "platform/PlatformSetup.h"
 
 #include "engine/core/Log.h"
+#include "platform/MoreGameManager.h"
 #include "platform/SimulatedNativeLayer.h"
 #include "platform/VornApplicationImp.h"
 
@@ -30,6 +31,7 @@ bool ConfigurePlatform(const engine::Settings& settings, std::string& error)
         return false;
     }
     VornApplication::SetRemoteConfigBaseUrl(settings.remoteConfigUrl);
+    MoreGameManager::Install(settings.promoUrl);
     return true;
 }
 
