@@ -18,6 +18,8 @@
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/UIKinds.h"
 #include "framework/FrameworkKinds.h"
+#include "framework/LoadingScene.h"
+#include "framework/LocalizeTexts.h"
 
 using namespace engine;
 
@@ -65,6 +67,8 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     UIKinds::RegisterAll();
     RegisterRenderKinds();
     RegisterFrameworkKinds();
+    RegisterLoadingScenes();
+    LocalizeTexts::ApplyLanguageSetting(settings.lang);
     Physics2D::Install();
     WebRequests::AttachToMainLoop();
 
