@@ -134,8 +134,12 @@ engine::Routine HttpManager::RequestRoutine(std::shared_ptr<HttpSession> session
 {
     SessionEnd end{session, nullptr};
 
+    // Waits are named locals capturing plain pointers (the frame keeps the
+    // owners alive): GCC 12 mishandles captured shared_ptr copies in co_await
+    // operands.
     const std::uint64_t step = mFixedSteps;
-    co_await engine::WaitUntil([this, step] { return mFixedSteps > step; });
+    engine::WaitUntil nextPhysicsStep([this, step] { return mFixedSteps > step; });
+    co_await nextPhysicsStep;
 
     const std::shared_ptr<IHttpDataConvertor> convertor = DataConvertor;
     if (!convertor)
@@ -173,9 +177,10 @@ engine::Routine HttpManager::RequestRoutine(std::shared_ptr<HttpSession> session
         {
             end.request = engine::WebRequests::Instance().Send(std::move(options));
             // A kill while the request runs ends the wait at once.
-            co_await engine::WaitUntil([request = end.request, session] {
+            engine::WaitUntil replyOrKill([request = end.request.get(), session = session.get()] {
                 return request->IsDone() || session->IsKilled;
             });
+            co_await replyOrKill;
             if (!session->IsKilled)
                 Deliver(*session, convertor, *end.request);
         }
