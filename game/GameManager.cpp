@@ -2,12 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Template.h"
+#include "engine/core/Text.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Tween.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "engine/render/Camera.h"
 #include "engine/store/Preferences.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TweenShortcuts.h"
 #include "framework/SampleSound2D.h"
+#include "framework/VornUtils.h"
 #include "game/GamePlatform.h"
 #include "game/GameRandom.h"
 #include "game/ItemManager.h"
@@ -317,6 +328,138 @@ void GameManager::PushBlockToShakePool()
 {
     IsOpenShakePool = true;
     ++ShakePoolBlockCount;
+}
+
+// --- floating score labels and positions ---
+
+namespace
+{
+
+// A score label from its template under parent at pos, scaled to 0; null
+// (logged) when the template is missing.
+engine::GameObject* MakeScoreLabel(engine::Transform* parent, engine::Vec2 pos, int score,
+                                   const engine::Color& color)
+{
+    engine::GameObject* label = nullptr;
+    try
+    {
+        label = VornUtils::Instantiate(GameManager::kScoreLabelTemplate, parent);
+    }
+    catch (const engine::TemplateError& e)
+    {
+        engine::Log::Error("score label: {0}", e.what());
+    }
+    engine::RectTransform* rt = label ? label->GetRectTransform() : nullptr;
+    if (!rt)
+    {
+        if (label)
+            engine::Destroy(label);
+        return nullptr;
+    }
+    rt->SetAnchoredPosition(pos);
+    if (engine::Text* text = VornUtils::FindComponent<engine::Text>(label, "Text"))
+    {
+        text->SetText("+" + engine::FormatInt(score));
+        text->SetColor(color);
+    }
+    rt->SetLocalScale(engine::Vec3(0, 0, 0));
+    return label;
+}
+
+// Rises by rise over duration after delay, then destroys the label.
+void RiseAndDestroy(engine::GameObject* label, float rise, float duration, float delay)
+{
+    engine::RectTransform* rt = label->GetRectTransform();
+    const engine::Vec2 to(rt->AnchoredPosition().x, rt->AnchoredPosition().y + rise);
+    engine::Watch alive = label->GetWatch();
+    engine::tweens::AnchorPos(rt, to, duration)
+        .SetDelay(delay)
+        .OnComplete(
+            [label, alive]
+            {
+                if (alive.Alive())
+                    engine::Destroy(label);
+            });
+}
+
+} // namespace
+
+void GameManager::ShowBallAddScore(engine::RectTransform* posRT, int score, float delayTime,
+                                   int showBallCount)
+{
+    if (!posRT || !posRT->GetGameObject() || posRT->GetGameObject()->IsDestroyed() || !LiveLink())
+        return;
+    engine::GameObject* label =
+        MakeScoreLabel(posRT->Parent(), posRT->AnchoredPosition(), score, engine::Color::White());
+    if (!label)
+        return;
+    RiseAndDestroy(label, 300.0f, 0.6f, delayTime);
+    engine::Transform* t = label->GetTransform();
+    engine::Sequence seq = engine::Sequence::Create();
+    seq.SetTarget(label);
+    seq.AppendInterval(delayTime);
+    seq.AppendCallback(
+        [this, showBallCount]
+        {
+            SampleSound2D::PlayEffect("2023");
+            if (GameSceneLink* link = LiveLink())
+                link->RefreshLevelBallCount(showBallCount);
+        });
+    seq.Append(engine::tweens::Scale(t, 1.0f, 0.2f));
+    seq.AppendInterval(0.2f);
+    seq.Append(engine::tweens::Scale(t, 0.0f, 0.2f));
+}
+
+void GameManager::ShowBlockAddScore(const engine::Vec3& pos, const engine::Color& color, int score)
+{
+    if (!LiveLink())
+        return;
+    engine::Canvas* canvas = VornUtils::RootCanvas();
+    engine::GameObject* layer =
+        canvas ? VornUtils::FindGameObjectByNameInAllChildren(canvas->GetGameObject(), "UGUILayer") : nullptr;
+    if (!layer)
+        return;
+    engine::GameObject* label = MakeScoreLabel(layer->GetTransform(), GetUGUIPos(pos), score, color);
+    if (!label)
+        return;
+    std::uniform_real_distribution<float> rise(35.0f, 90.0f);
+    RiseAndDestroy(label, rise(GameRandom::Engine()), 0.4f, 0.0f);
+    engine::Transform* t = label->GetTransform();
+    engine::Sequence seq = engine::Sequence::Create();
+    seq.SetTarget(label);
+    seq.Append(engine::tweens::Scale(t, 1.0f, 0.1f));
+    seq.AppendInterval(0.2f);
+    seq.Append(engine::tweens::Scale(t, 0.0f, 0.1f));
+}
+
+engine::Vec2 GameManager::GetUGUIPos(const engine::Vec3& p3) const
+{
+    engine::Canvas* canvas = VornUtils::RootCanvas();
+    return canvas ? GetUGUIPos(canvas->GetRectTransform(), p3) : engine::Vec2();
+}
+
+engine::Vec2 GameManager::GetUGUIPos(engine::RectTransform* parent, const engine::Vec3& p3) const
+{
+    engine::Camera* main = engine::Camera::Main();
+    engine::Canvas* canvas = VornUtils::RootCanvas();
+    if (!parent || !main || !canvas)
+        return engine::Vec2();
+    const engine::Vec3 screen = main->WorldToScreenPoint(p3);
+    engine::Vec2 local;
+    canvas->ScreenToLocalPoint(*parent, engine::Vec2(screen.x, screen.y), local);
+    return local;
+}
+
+engine::Vec3 GameManager::Get3DPos(engine::GameObject* obj) const
+{
+    engine::Camera* main = engine::Camera::Main();
+    engine::Canvas* canvas = VornUtils::RootCanvas();
+    if (!obj || obj->IsDestroyed() || !main || !canvas)
+        return engine::Vec3();
+    const engine::Vec3 world = obj->GetTransform()->Position();
+    const engine::Vec3 screen = canvas->WorldToScreen(world);
+    const float depth = std::fabs(main->GetTransform()->Position().z - world.z);
+    return main->ScreenToWorldPoint(engine::Vec3(screen.x, screen.y, depth));
 }
 
 // --- haptics ---

@@ -15,12 +15,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Lifetime.h"
+#include "engine/core/Math.h"
 #include "game/AdsControl.h"
 
 namespace engine
 {
 class GameObject;
-}
+class RectTransform;
+} // namespace engine
 
 class GameScene;
 class HomeScene;
@@ -128,6 +130,21 @@ public:
     void PushBlockToShakePool();
     int GetTotalBlockCount() const { return TotalBlockCount; }
     int GetBlockCount() const { return BlockCount; }
+
+    // --- floating score labels and positions (need a live level scene) ---
+
+    static constexpr const char* kScoreLabelTemplate = "UI/Prefabs/GameScene/BlockScoreLabel";
+
+    // "+score" rising from the ball-count label; after delayTime it shows
+    // showBallCount on the ball label.
+    void ShowBallAddScore(engine::RectTransform* posRT, int score, float delayTime, int showBallCount);
+    // "+score" in color rising from a world position.
+    void ShowBlockAddScore(const engine::Vec3& pos, const engine::Color& color, int score);
+    // A world point as a local point of the level scene's canvas / of parent.
+    engine::Vec2 GetUGUIPos(const engine::Vec3& p3) const;
+    engine::Vec2 GetUGUIPos(engine::RectTransform* parent, const engine::Vec3& p3) const;
+    // The world point under a UI object, at its depth from the main camera.
+    engine::Vec3 Get3DPos(engine::GameObject* obj) const;
 
     // --- haptics ---
 
