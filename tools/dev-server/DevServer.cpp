@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -35,9 +36,70 @@ void DevServer::Routes()
                          mOptions.remoteConfigFile.string().c_str());
         res.set_content(text.str(), "application/json");
     });
+    if (!mOptions.promoDir.empty())
+        PromoRoutes();
     mServer->set_logger([](const httplib::Request& req, const httplib::Response& res) {
         std::fprintf(stderr, "dev-server: %s %s -> %d\n", req.method.c_str(), req.path.c_str(), res.status);
     });
+}
+
+namespace
+{
+// Only names that stay inside the promotion folder.
+bool PlainName(const std::string& name)
+{
+    if (name.empty() || name.find("..") != std::string::npos)
+        return false;
+    for (unsigned char c : name)
+        if (!(std::isalnum(c) || c == '.' || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+bool ReadWhole(const std::filesystem::path& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+} // namespace
+
+void DevServer::PromoRoutes()
+{
+    mServer->Get("/v1/appLaunch", [this](const httplib::Request&, httplib::Response& res) {
+        std::string list;
+        if (!ReadWhole(mOptions.promoDir / "promo-list.json", list))
+        {
+            res.status = 404;
+            res.set_content("no promo-list.json", "text/plain");
+            return;
+        }
+        const std::string base = BaseUrl();
+        for (std::size_t at = list.find("{base}"); at != std::string::npos; at = list.find("{base}", at + base.size()))
+            list.replace(at, 6, base);
+        res.set_content(list, "application/json");
+    });
+    mServer->Get(R"(/promo/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string name = req.matches[1];
+        std::string bytes;
+        if (!PlainName(name) || !std::filesystem::is_regular_file(mOptions.promoDir / name) ||
+            !ReadWhole(mOptions.promoDir / name, bytes))
+        {
+            res.status = 404;
+            res.set_content("no such video", "text/plain");
+            return;
+        }
+        res.set_content(bytes, "video/mp4");
+    });
+    for (const char* report : {"/v1/display", "/v1/click"})
+        mServer->Post(report, [report](const httplib::Request& req, httplib::Response& res) {
+            std::fprintf(stderr, "dev-server: %s %s\n", report, req.body.c_str());
+            res.set_content(R"({"status":"0"})", "application/json");
+        });
 }
 
 bool DevServer::Bind()

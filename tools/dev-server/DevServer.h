@@ -1,8 +1,9 @@
 #pragma once
 
 // A local development server for running the game against by hand: it
-// serves the remote-parameter document from a file, re-read on every
-// request so edits show at the next game start. Loopback only.
+// serves the remote-parameter document from a file, and optionally a
+// cross-promotion service from a folder, both re-read on every request so
+// edits show at the next game start. Loopback only.
 
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,10 @@ public:
         // The document served as "/RemoteConfiguration/<applicationId>.config".
         std::filesystem::path remoteConfigFile;
         std::string applicationId = "com.vorngame.brekka";
+        // Cross-promotion folder: "promo-list.json" is served as "/v1/appLaunch"
+        // (with "{base}" replaced by the server's address) and the plain-named
+        // files beside it as "/promo/<name>". Empty: no promotion routes.
+        std::filesystem::path promoDir;
         // 0: any free port.
         int port = 0;
     };
@@ -42,6 +47,7 @@ public:
 private:
     bool Bind();
     void Routes();
+    void PromoRoutes();
 
     Options mOptions;
     std::unique_ptr<httplib::Server> mServer;

@@ -1,5 +1,6 @@
-// brekka-dev-server: serves a remote-parameter document on 127.0.0.1 so the
-// game can be run against it:  brekka --remote-config-url http://127.0.0.1:PORT
+// brekka-dev-server: serves a remote-parameter document (and, with --promo, a
+// cross-promotion service) on 127.0.0.1 so the game can be run against it:
+//   brekka --remote-config-url http://127.0.0.1:PORT --promo-url http://127.0.0.1:PORT/v1/
 
 #include <chrono>
 #include <csignal>
@@ -18,10 +19,12 @@ void OnSignal(int) { gStop = 1; }
 void Usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--port N] [--remote-config FILE] [--app-id ID]\n"
+                 "usage: %s [--port N] [--remote-config FILE] [--app-id ID] [--promo DIR]\n"
                  "  --port N             port on 127.0.0.1 (default 8642; 0 picks a free one)\n"
                  "  --remote-config FILE the document to serve (default: the sample next to this tool's source)\n"
-                 "  --app-id ID          application identifier in the path (default com.vorngame.brekka)\n",
+                 "  --app-id ID          application identifier in the path (default com.vorngame.brekka)\n"
+                 "  --promo DIR          cross-promotion folder: promo-list.json and its videos\n"
+                 "                       (make one with tools/gen-test-video/gen-test-video.sh DIR)\n",
                  program);
 }
 } // namespace
@@ -50,6 +53,8 @@ int main(int argc, char** argv)
             options.remoteConfigFile = argv[++i];
         else if (arg == "--app-id" && hasValue)
             options.applicationId = argv[++i];
+        else if (arg == "--promo" && hasValue)
+            options.promoDir = argv[++i];
         else
         {
             Usage(argv[0]);
@@ -66,6 +71,9 @@ int main(int argc, char** argv)
         return 1;
     }
     std::fprintf(stderr, "dev-server: run the game with --remote-config-url %s\n", server.BaseUrl().c_str());
+    if (!options.promoDir.empty())
+        std::fprintf(stderr, "dev-server: cross-promotion from %s: --promo-url %s/v1/\n",
+                     options.promoDir.string().c_str(), server.BaseUrl().c_str());
     while (!gStop)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();
