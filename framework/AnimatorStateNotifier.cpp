@@ -87,7 +87,8 @@ void AnimatorStateNotifier::OnStateEnter(Animator* animator, const AnimatorState
     onStateEnter.Invoke(animator, info, layerIndex);
 }
 
-void AnimatorStateNotifier::OnStateEnterCompleted(Animator* animator, const AnimatorStateInfo& info, int layerIndex)
+void AnimatorStateNotifier::OnStateEnterCompleted(Animator* animator, const AnimatorStateInfo& info,
+                                                  int layerIndex)
 {
     onStateEnterCompleted.Invoke(animator, info, layerIndex);
 }

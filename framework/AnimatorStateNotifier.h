@@ -28,11 +28,14 @@ public:
     void LateUpdate() override;
 
 protected:
-    virtual void OnStateEnter(engine::Animator* animator, const engine::AnimatorStateInfo& info, int layerIndex);
+    virtual void OnStateEnter(engine::Animator* animator, const engine::AnimatorStateInfo& info,
+                              int layerIndex);
     virtual void OnStateEnterCompleted(engine::Animator* animator, const engine::AnimatorStateInfo& info,
                                        int layerIndex);
-    virtual void OnStateUpdate(engine::Animator* animator, const engine::AnimatorStateInfo& info, int layerIndex);
-    virtual void OnStateExit(engine::Animator* animator, const engine::AnimatorStateInfo& info, int layerIndex);
+    virtual void OnStateUpdate(engine::Animator* animator, const engine::AnimatorStateInfo& info,
+                               int layerIndex);
+    virtual void OnStateExit(engine::Animator* animator, const engine::AnimatorStateInfo& info,
+                             int layerIndex);
 
 private:
     struct LayerWatch

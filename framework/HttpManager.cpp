@@ -78,7 +78,8 @@ void HttpManager::POST(std::shared_ptr<HttpSendPackage> sendPackage,
         engine::GameObject* object = engine::GameObject::Create(kObjectName);
         HttpManagerInstance = object->AddComponent<HttpManager>();
     }
-    HttpManagerInstance->Post(std::move(sendPackage), std::move(onResponseSuccessed), std::move(onResponseFailed));
+    HttpManagerInstance->Post(std::move(sendPackage), std::move(onResponseSuccessed),
+                              std::move(onResponseFailed));
 }
 
 void HttpManager::Post(std::shared_ptr<HttpSendPackage> package,
@@ -90,8 +91,8 @@ void HttpManager::Post(std::shared_ptr<HttpSendPackage> package,
     if (const auto responser = HttpResponser)
         if (responser->OnNotifyBeforePost(*package) == HttpResponseResult::BREAK)
             return;
-    HttpSessions.push_back(
-        std::make_shared<HttpSession>(std::move(package), std::move(onResponseSuccessed), std::move(onResponseFailed)));
+    HttpSessions.push_back(std::make_shared<HttpSession>(std::move(package), std::move(onResponseSuccessed),
+                                                         std::move(onResponseFailed)));
 }
 
 void HttpManager::KillSession(std::string_view netMsg)
@@ -116,13 +117,15 @@ void HttpManager::Awake()
     engine::SendNamedMessage(object, "OnNotifyInitialize");
 }
 
-void HttpManager::FixedUpdate() { ++mFixedSteps; }
+void HttpManager::FixedUpdate()
+{
+    ++mFixedSteps;
+}
 
 void HttpManager::Update()
 {
-    std::erase_if(HttpSessions, [](const std::shared_ptr<HttpSession>& s) {
-        return s->IsKilled && s->State != SessionState::Processing;
-    });
+    std::erase_if(HttpSessions, [](const std::shared_ptr<HttpSession>& s)
+                  { return s->IsKilled && s->State != SessionState::Processing; });
     if (HttpSessions.empty() || HttpSessions.front()->State != SessionState::Wait)
         return;
     std::shared_ptr<HttpSession> session = HttpSessions.front();
@@ -177,9 +180,8 @@ engine::Routine HttpManager::RequestRoutine(std::shared_ptr<HttpSession> session
         {
             end.request = engine::WebRequests::Instance().Send(std::move(options));
             // A kill while the request runs ends the wait at once.
-            engine::WaitUntil replyOrKill([request = end.request.get(), session = session.get()] {
-                return request->IsDone() || session->IsKilled;
-            });
+            engine::WaitUntil replyOrKill([request = end.request.get(), session = session.get()]
+                                          { return request->IsDone() || session->IsKilled; });
             co_await replyOrKill;
             if (!session->IsKilled)
                 Deliver(*session, convertor, *end.request);
@@ -225,9 +227,12 @@ void HttpManager::Fail(HttpSession& session, const std::string& error)
 {
     bool deliver = true;
     if (const auto responser = HttpResponser)
-        engine::Guarded("HttpManager responder", [&] {
-            deliver = responser->OnNotifyResponseFailed(error, *session.SendPackage) == HttpResponseResult::CONTINUE;
-        });
+        engine::Guarded("HttpManager responder",
+                        [&]
+                        {
+                            deliver = responser->OnNotifyResponseFailed(error, *session.SendPackage) ==
+                                      HttpResponseResult::CONTINUE;
+                        });
     if (deliver && session.OnResponseFailed)
         engine::Guarded("HttpManager failure callback", [&] { session.OnResponseFailed(error); });
 }

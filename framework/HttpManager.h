@@ -57,8 +57,10 @@ public:
     static void POST(std::shared_ptr<HttpSendPackage> sendPackage,
                      HttpSession::EventResponseSuccessed onResponseSuccessed,
                      HttpSession::EventResponseFailed onResponseFailed);
-    // Queues a session unless the responder's OnNotifyBeforePost says BREAK.
-    void Post(std::shared_ptr<HttpSendPackage> package, HttpSession::EventResponseSuccessed onResponseSuccessed,
+    // Queues a session unless the responder's OnNotifyBeforePost says BREAK
+    // (an exception from that hook reaches the caller and nothing is queued).
+    void Post(std::shared_ptr<HttpSendPackage> package,
+              HttpSession::EventResponseSuccessed onResponseSuccessed,
               HttpSession::EventResponseFailed onResponseFailed);
 
     // Marks killed every queued session whose package's MessageAPI is netMsg.

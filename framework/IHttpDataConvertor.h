@@ -22,7 +22,7 @@ public:
                                                   HttpHeaderMap& httpHeader) = 0;
     // Fills the reply package (which may be none) from the reply text and
     // the reply's headers.
-    virtual std::shared_ptr<HttpRevPackage> FillRevNetData(const std::shared_ptr<HttpRevPackage>& relevantRevPackage,
-                                                           const std::string& revNetPackageJson,
-                                                           const HttpHeaderMap& httpHeader) = 0;
+    virtual std::shared_ptr<HttpRevPackage>
+    FillRevNetData(const std::shared_ptr<HttpRevPackage>& relevantRevPackage,
+                   const std::string& revNetPackageJson, const HttpHeaderMap& httpHeader) = 0;
 };

@@ -60,7 +60,8 @@ float StringConvertPackege::To_float(std::string_view text)
 bool StringConvertPackege::To_bool(std::string_view text)
 {
     const std::string_view t = TrimSpace(text);
-    auto equals = [&](std::string_view word) {
+    auto equals = [&](std::string_view word)
+    {
         if (t.size() != word.size())
             return false;
         for (size_t i = 0; i < t.size(); ++i)

@@ -39,7 +39,8 @@ void SpringBone::UpdateSpring(float dynamicRatio, const Vec3& gravity, float dra
                        (rotation * mInitialLocalRecover) * (Stiffness * stiffnessScale);
     Vec3 next = mCurrReferencePos + (mCurrReferencePos - mPrevReferencePos) + force;
 
-    auto keepLength = [&](const Vec3& p) { return origin + (p - origin).Normalized() * mInitialSpringLength; };
+    auto keepLength = [&](const Vec3& p)
+    { return origin + (p - origin).Normalized() * mInitialSpringLength; };
     next = keepLength(next);
     for (const SpringCollider& collider : colliders)
     {

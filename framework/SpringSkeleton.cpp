@@ -20,7 +20,10 @@ engine::Vec2 Gradient(int32_t ix, int32_t iy)
     return {std::cos(angle), std::sin(angle)};
 }
 
-float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+float Fade(float t)
+{
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
 
 } // namespace
 
@@ -54,7 +57,8 @@ float SpringSkeleton::PerlinNoise(float x, float y)
     const float fx = std::floor(x), fy = std::floor(y);
     const auto ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy);
     const float dx = x - fx, dy = y - fy;
-    auto corner = [&](int32_t cx, int32_t cy) {
+    auto corner = [&](int32_t cx, int32_t cy)
+    {
         const engine::Vec2 g = Gradient(ix + cx, iy + cy);
         return g.x * (dx - static_cast<float>(cx)) + g.y * (dy - static_cast<float>(cy));
     };

@@ -65,7 +65,10 @@ std::string VornPlayerPrefs::GetString(std::string_view key, std::string_view de
     return v && v->is_string() ? v->get<std::string>() : std::string(defaultValue);
 }
 
-void VornPlayerPrefs::SetInt(std::string_view key, int32_t value) { Root()[std::string(key)] = value; }
+void VornPlayerPrefs::SetInt(std::string_view key, int32_t value)
+{
+    Root()[std::string(key)] = value;
+}
 
 void VornPlayerPrefs::SetFloat(std::string_view key, float value)
 {
@@ -85,9 +88,15 @@ void VornPlayerPrefs::DeleteKey(std::string_view key)
         *it = nullptr;
 }
 
-void VornPlayerPrefs::Clear() { Root().clear(); }
+void VornPlayerPrefs::Clear()
+{
+    Root().clear();
+}
 
-std::string VornPlayerPrefs::ToJson() { return Root().dump(); }
+std::string VornPlayerPrefs::ToJson()
+{
+    return Root().dump();
+}
 
 void VornPlayerPrefs::Serialize(std::string_view text)
 {

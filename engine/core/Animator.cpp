@@ -8,7 +8,10 @@
 namespace engine
 {
 
-bool AnimatorStateInfo::IsName(std::string_view name) const { return nameHash == Animator::StringToHash(name); }
+bool AnimatorStateInfo::IsName(std::string_view name) const
+{
+    return nameHash == Animator::StringToHash(name);
+}
 
 int Animator::StringToHash(std::string_view name)
 {
@@ -97,7 +100,8 @@ bool Animator::HasCurrentState(int layer) const
     return l && l->current >= 0;
 }
 
-void Animator::AddTransition(std::string_view from, std::string_view to, float exitTime, float duration, int layer)
+void Animator::AddTransition(std::string_view from, std::string_view to, float exitTime, float duration,
+                             int layer)
 {
     Layer* l = FindLayer(layer);
     const int f = l ? FindState(*l, StringToHash(from)) : -1;
@@ -234,6 +238,9 @@ void Animator::Advance(float dt)
     }
 }
 
-void Animator::Update() { Advance(Time::DeltaTime()); }
+void Animator::Update()
+{
+    Advance(Time::DeltaTime());
+}
 
 } // namespace engine

@@ -63,7 +63,8 @@ public:
     // A transition taken by itself once the current state's normalised time
     // reaches exitTime, lasting `duration` seconds. One per source state; a
     // second replaces the first.
-    void AddTransition(std::string_view from, std::string_view to, float exitTime, float duration, int layer = 0);
+    void AddTransition(std::string_view from, std::string_view to, float exitTime, float duration,
+                       int layer = 0);
 
     // Switches at once to the state from its start, dropping any transition.
     // Unknown names are logged and ignored.

@@ -70,7 +70,8 @@ public:
         return package.ToJson();
     }
     std::shared_ptr<HttpRevPackage> FillRevNetData(const std::shared_ptr<HttpRevPackage>& reply,
-                                                   const std::string& text, const HttpHeaderMap& header) override
+                                                   const std::string& text,
+                                                   const HttpHeaderMap& header) override
     {
         ++fills;
         if (throwOnFill)
@@ -127,7 +128,8 @@ protected:
         engine::Log::SetStderrEnabled(false);
         gErrors = &mErrors;
         engine::Log::SetSink(
-            [](engine::LogLevel level, std::string_view message, void*) {
+            [](engine::LogLevel level, std::string_view message, void*)
+            {
                 if (level >= engine::LogLevel::Error && gErrors)
                     gErrors->emplace_back(message);
             },
@@ -135,28 +137,31 @@ protected:
         Engine::Instance().ResetForTests();
 
         auto& server = mServer.Server();
-        server.Post(R"(/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+        server.Post(
+            R"(/(\w+))",
+            [this](const httplib::Request& req, httplib::Response& res)
             {
-                std::lock_guard lock(mMutex);
-                mReceived.push_back(req.path + " " + req.body + " " + req.get_header_value("X-Api") + " " +
-                                    req.get_header_value("X-Test"));
-            }
-            if (req.path == "/hold")
-            {
-                std::unique_lock lock(mMutex);
-                mHeld = true;
-                mChanged.notify_all();
-                // Bounded only so a broken test cannot hang the server.
-                mChanged.wait_for(lock, std::chrono::seconds(20), [this] { return mReleased; });
-            }
-            if (req.path == "/broken")
-            {
-                res.status = 500;
-                return;
-            }
-            res.set_header("X-Reply", "yes");
-            res.set_content(json{{"echo", req.body}, {"path", req.path}}.dump(), "application/json");
-        });
+                {
+                    std::lock_guard lock(mMutex);
+                    mReceived.push_back(req.path + " " + req.body + " " + req.get_header_value("X-Api") +
+                                        " " + req.get_header_value("X-Test"));
+                }
+                if (req.path == "/hold")
+                {
+                    std::unique_lock lock(mMutex);
+                    mHeld = true;
+                    mChanged.notify_all();
+                    // Bounded only so a broken test cannot hang the server.
+                    mChanged.wait_for(lock, std::chrono::seconds(20), [this] { return mReleased; });
+                }
+                if (req.path == "/broken")
+                {
+                    res.status = 500;
+                    return;
+                }
+                res.set_header("X-Reply", "yes");
+                res.set_content(json{{"echo", req.body}, {"path", req.path}}.dump(), "application/json");
+            });
         mServer.Start();
 
         HttpManager::HTTP_HOST_IP = mServer.Url("/");
@@ -198,7 +203,8 @@ protected:
     {
         HttpManager::POST(
             std::move(package),
-            [this, name](std::shared_ptr<HttpRevPackage> reply) {
+            [this, name](std::shared_ptr<HttpRevPackage> reply)
+            {
                 auto* echo = dynamic_cast<EchoRev*>(reply.get());
                 mCalls.push_back("ok " + name + (echo ? " " + echo->echo + " " + echo->replyHeader : ""));
             },
@@ -248,18 +254,22 @@ TEST_F(HttpManagerTest, RequestsGoOutOneAtATimeInOrderAndRepliesReachTheirCallba
     ASSERT_EQ(HttpManager::Sessions().size(), 3u);
 
     int maxProcessing = 0;
-    ASSERT_TRUE(RunUntil([&] {
-        maxProcessing = std::max(maxProcessing, ProcessingCount());
-        if (!HttpManager::Sessions().empty() && ProcessingCount() == 1)
+    ASSERT_TRUE(RunUntil(
+        [&]
         {
-            EXPECT_EQ(HttpManager::Sessions().front()->State, SessionState::Processing);
-        }
-        return mCalls.size() == 3;
-    }));
+            maxProcessing = std::max(maxProcessing, ProcessingCount());
+            if (!HttpManager::Sessions().empty() && ProcessingCount() == 1)
+            {
+                EXPECT_EQ(HttpManager::Sessions().front()->State, SessionState::Processing);
+            }
+            return mCalls.size() == 3;
+        }));
     EXPECT_EQ(maxProcessing, 1);
-    EXPECT_EQ(Received(), (std::vector<std::string>{"/first {\"id\":1} first on", "/second {\"id\":2} second on",
-                                                    "/third {\"id\":3} third on"}));
-    EXPECT_EQ(mCalls, (std::vector<std::string>{"ok a {\"id\":1} yes", "ok b {\"id\":2} yes", "ok c {\"id\":3} yes"}));
+    EXPECT_EQ(Received(),
+              (std::vector<std::string>{"/first {\"id\":1} first on", "/second {\"id\":2} second on",
+                                        "/third {\"id\":3} third on"}));
+    EXPECT_EQ(mCalls, (std::vector<std::string>{"ok a {\"id\":1} yes", "ok b {\"id\":2} yes",
+                                                "ok c {\"id\":3} yes"}));
     Frame();
     EXPECT_TRUE(HttpManager::Sessions().empty());
 }
@@ -373,7 +383,8 @@ TEST_F(HttpManagerTest, FailuresReachTheFailureCallbackUnlessTheResponderStopsTh
         responser->failedResult = c.decision;
         HttpManager::HttpResponser = c.responder ? responser : nullptr;
         HttpManager::HTTP_HOST_IP =
-            c.refused ? "http://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort()) + "/" : serverHost;
+            c.refused ? "http://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort()) + "/"
+                      : serverHost;
 
         Post(std::make_shared<EchoSend>(c.refused ? "any" : "broken", 1), "a");
         ASSERT_TRUE(RunUntil([&] { return HttpManager::Sessions().empty(); }));
@@ -430,7 +441,8 @@ TEST_F(HttpManagerTest, WithoutAConverterTheSessionFailsAndTheQueueMovesOn)
     Post(std::make_shared<EchoSend>("one", 1), "a");
     Post(std::make_shared<EchoSend>("two", 2), "b");
     ASSERT_TRUE(RunUntil([&] { return HttpManager::Sessions().empty(); }));
-    EXPECT_EQ(mCalls, (std::vector<std::string>{"failed a: no data converter", "failed b: no data converter"}));
+    EXPECT_EQ(mCalls,
+              (std::vector<std::string>{"failed a: no data converter", "failed b: no data converter"}));
     EXPECT_TRUE(Received().empty());
     ASSERT_FALSE(mErrors.empty());
     EXPECT_EQ(mErrors[0], HttpManager::kNoConvertorError);

@@ -43,7 +43,10 @@ TEST(INetPackageTest, TextFormParsesAndFillsThroughTheDocumentForm)
     struct Package : HttpRevPackage
     {
         using INetPackage::SerializeFromJson;
-        void SerializeFromJson(const nlohmann::json& document) override { value = document.at("v").get<int>(); }
+        void SerializeFromJson(const nlohmann::json& document) override
+        {
+            value = document.at("v").get<int>();
+        }
         int value = 0;
     };
     Package p;

@@ -42,10 +42,13 @@ protected:
 
     void Record(AnimatorStateNotifier* notifier)
     {
-        auto add = [this](const char* what) {
-            return [this, what](Animator* animator, const AnimatorStateInfo& info, int layer) {
+        auto add = [this](const char* what)
+        {
+            return [this, what](Animator* animator, const AnimatorStateInfo& info, int layer)
+            {
                 EXPECT_EQ(animator, mAnimator);
-                mLines.push_back(std::string(what) + " " + Name(info) + (layer ? " @" + std::to_string(layer) : ""));
+                mLines.push_back(std::string(what) + " " + Name(info) +
+                                 (layer ? " @" + std::to_string(layer) : ""));
             };
         };
         notifier->onStateEnter += add("enter");
@@ -116,9 +119,9 @@ TEST_F(AnimatorStateNotifierTest, TransitionTakenAtExitTimeIsReportedTheSameWay)
             all.push_back(line);
     // Jump lasts 6 frames: its sixth starts the transition, which runs on
     // the seventh and ends on the eighth.
-    EXPECT_EQ(all, (Lines{"enter Jump", "completed Jump", "update Jump", "update Jump", "update Jump", "update Jump",
-                          "enter Idle", "update Idle", "exit Jump", "completed Idle", "update Idle", "update Idle",
-                          "update Idle"}));
+    EXPECT_EQ(all, (Lines{"enter Jump", "completed Jump", "update Jump", "update Jump", "update Jump",
+                          "update Jump", "enter Idle", "update Idle", "exit Jump", "completed Idle",
+                          "update Idle", "update Idle", "update Idle"}));
 }
 
 TEST_F(AnimatorStateNotifierTest, EachLayerIsWatchedOnItsOwn)
