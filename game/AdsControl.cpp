@@ -9,6 +9,7 @@
 #include "engine/store/Preferences.h"
 #include "game/GamePlatform.h"
 #include "game/TarvikHelper.h"
+#include "platform/AdsControlSchema.h"
 
 const char* AdGateResultName(AdGateResult result)
 {
@@ -69,15 +70,6 @@ const AdSlotInfo* FindSlot(std::string_view name)
     return nullptr;
 }
 
-const std::vector<std::string_view>& SkinArrayNames()
-{
-    static const std::vector<std::string_view> names = {
-        "BallsLockType", "BallsAdsCount", "BallsLockState", "BallsLockCost",
-        "DesksLockType", "DesksAdsCount", "DesksLockState", "DesksLockCost",
-    };
-    return names;
-}
-
 namespace
 {
 
@@ -133,68 +125,9 @@ std::optional<int> ReadArrayInt(const Json& document, std::string_view array, si
 
 bool IsComplete(const Json& document, std::string& reason)
 {
-    if (!document.is_object())
-    {
-        reason = "the document is not an object";
-        return false;
-    }
-    for (const AdSlotInfo& info : Slots())
-    {
-        const Json* slot = Member(document, info.name);
-        if (!slot || !slot->is_object())
-        {
-            reason = engine::Format("slot \"{0}\" is missing", info.name);
-            return false;
-        }
-        std::vector<std::string_view> ints = {"state"};
-        if (info.testsOpenLevel)
-            ints.push_back("open_level");
-        if (info.kind != AdSlotKind::Banner)
-            ints.push_back("interval");
-        ints.insert(ints.end(), info.extraIntMembers.begin(), info.extraIntMembers.end());
-        for (std::string_view m : ints)
-            if (!ReadInt(*slot, m))
-            {
-                reason = engine::Format("\"{0}\".\"{1}\" is missing or not an integer", info.name, m);
-                return false;
-            }
-        if (!ReadText(*slot, "ID"))
-        {
-            reason = engine::Format("\"{0}\".\"ID\" is missing or not a text", info.name);
-            return false;
-        }
-    }
-    const Json* config = Member(document, kBallConfig);
-    if (!config || !config->is_object())
-    {
-        reason = "\"Ball_Config\" is missing";
-        return false;
-    }
-    for (std::string_view m : {"Radius", "Drag", "CannonRate"})
-        if (!ReadDecimal(*config, m))
-        {
-            reason = engine::Format("\"Ball_Config\".\"{0}\" is missing or not a number", m);
-            return false;
-        }
-    if (!ReadInt(*config, "PlayType"))
-    {
-        reason = "\"Ball_Config\".\"PlayType\" is missing or not an integer";
-        return false;
-    }
-    for (std::string_view array : SkinArrayNames())
-    {
-        const Json* value = Member(document, array);
-        bool ok = value && value->is_array();
-        if (ok)
-            for (const Json& e : *value)
-                ok = ok && engine::JsonInt(e).has_value();
-        if (!ok)
-        {
-            reason = engine::Format("\"{0}\" is missing or not an array of integers", array);
-            return false;
-        }
-    }
-    return true;
+    // The platform layer keeps the one table of members and types; a remote
+    // document is judged by it before the facade hands it over.
+    return AdsControlSchema::IsComplete(document, reason);
 }
 
 std::optional<AdSlot> ReadSlot(const Json& document, std::string_view name)

@@ -74,8 +74,6 @@ inline constexpr const char* kClaimFirstFullAdsKey = "ClaimFirstFullAds";
 // Every slot, in document order.
 const std::vector<AdSlotInfo>& Slots();
 const AdSlotInfo* FindSlot(std::string_view name);
-// The eight skin lock arrays.
-const std::vector<std::string_view>& SkinArrayNames();
 
 // --- typed reads (nullopt when absent or of another type) ---
 

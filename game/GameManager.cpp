@@ -11,6 +11,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Tween.h"
+#include "engine/net/WebRequests.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Preferences.h"
@@ -558,6 +559,27 @@ void GameManager::RefreshGameControlJsonData()
         return;
     if (AdoptAdsJson(*remote))
         IsGetWWWAdsInfo = true;
+}
+
+void GameManager::SendAdsInfoGet(const std::string& _url, std::function<void()> endCallback)
+{
+    engine::WebRequestOptions options;
+    options.url = _url;
+    if (mAdsInfoRequest)
+        mAdsInfoRequest->Abort();
+    mAdsInfoRequest = engine::WebRequests::Instance().Send(std::move(options));
+    mAdsInfoRequest->OnCompleted(
+        [this, endCallback = std::move(endCallback)](engine::WebRequest& done)
+        {
+            // Nothing is adopted from this download, so IsGetWWWAdsInfo (which
+            // stops the polling for the remote document) is left as it is.
+            if (done.Succeeded())
+                RefreshAdsJson(done.Text());
+            else
+                engine::Log::Warning("ad-control download from {0} failed: {1}", done.Url(), done.Error());
+            if (endCallback)
+                endCallback();
+        });
 }
 
 bool GameManager::AdoptAdsJson(const Json& document)

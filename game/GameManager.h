@@ -22,6 +22,7 @@ namespace engine
 {
 class GameObject;
 class RectTransform;
+class WebRequest;
 } // namespace engine
 
 class GameScene;
@@ -164,6 +165,9 @@ public:
     void RefreshCloudParams();
     // Takes over the remote document when the platform holds a complete one.
     void RefreshGameControlJsonData();
+    // Downloads _url and hands the text to RefreshAdsJson(string), then runs
+    // endCallback; the held document is never replaced by it.
+    void SendAdsInfoGet(const std::string& _url, std::function<void()> endCallback);
     // Replaces the document (the remote adoption and tests); incomplete
     // documents are refused and the current one stays. Returns whether taken.
     bool AdoptAdsJson(const Json& document);
@@ -243,6 +247,7 @@ private:
     engine::Watch mHomeSceneAlive;
     bool mHomeSceneWatched = false;
     Json mAdsJson;
+    std::shared_ptr<engine::WebRequest> mAdsInfoRequest;
     int TotalBlockCount = 0;
     int BlockCount = 0;
     bool NotSubBall = false;

@@ -2,6 +2,7 @@
 
 #include "GameStateFixture.h"
 #include "engine/core/Resources.h"
+#include "engine/net/WebRequests.h"
 #include "engine/store/Preferences.h"
 #include "game/AdsControl.h"
 #include "game/GameManager.h"
@@ -285,6 +286,18 @@ TEST_F(AdsGateTest, BadTuningKeepsTheCurrentValues)
         EXPECT_FLOAT_EQ(gm().CrazyShootRate, 0.1f);
         EXPECT_EQ(gm().PlayType, 1);
     }
+}
+
+TEST_F(AdsGateTest, AdsInfoDownloadRunsItsCallbackAndKeepsTheDocument)
+{
+    const Json before = gm().GetAdsJson();
+    int ended = 0;
+    gm().SendAdsInfoGet("ftp://127.0.0.1/ads.json", [&] { ++ended; });
+    for (int i = 0; i < 10 && ended == 0; ++i)
+        engine::WebRequests::Instance().Poll(10);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(gm().IsGetWWWAdsInfo);
+    EXPECT_EQ(gm().GetAdsJson(), before);
 }
 
 } // namespace
