@@ -20,6 +20,8 @@
 #include "framework/FrameworkKinds.h"
 #include "framework/LoadingScene.h"
 #include "framework/LocalizeTexts.h"
+#include "game/GameApplication.h"
+#include "platform/PlatformSetup.h"
 
 using namespace engine;
 
@@ -64,10 +66,21 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     Engine& engine = Engine::Instance();
     engine.SetHeadless(settings.headless);
 
+    std::string platformError;
+    if (!ConfigurePlatform(settings, platformError))
+    {
+        std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), platformError.c_str(),
+                     CommandLineUsage(program).c_str());
+        Log::CloseFile();
+        return 2;
+    }
+
     UIKinds::RegisterAll();
     RegisterRenderKinds();
     RegisterFrameworkKinds();
     RegisterLoadingScenes();
+    RegisterGameScenes();
+    GameApplication::InstallHooks();
     LocalizeTexts::ApplyLanguageSetting(settings.lang);
     Physics2D::Install();
     WebRequests::AttachToMainLoop();
@@ -107,6 +120,13 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     }
     SceneManager::LoadScene(start);
 
+    // The application object carries the facade and runs the start-up. A
+    // developer entry into a named scene keeps that scene instead of the
+    // switch to the home screen.
+    if (!settings.scene.empty())
+        GameApplication::StartupScene.clear();
+    GameApplication::Instance();
+
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     engine.AddHook(LoopStage::EndOfFrame, "app-stop-signal", [] {
@@ -117,6 +137,7 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     Log::Info("Start: scene '{0}', {1}", start, settings.headless ? "headless" : "windowed");
     long long frames = engine.Run(settings.frames);
     // Every object gets its OnDisable/OnDestroy while the display still exists.
+    GameApplication::SetShuttingDown(true);
     World::Instance().Reset();
     Display::Instance().Close();
     int fatal = Log::FatalCount();

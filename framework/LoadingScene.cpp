@@ -56,6 +56,8 @@ void LoadingScene::StartLoading()
             co_await engine::WaitUntil([nextOp] { return nextOp->IsDone(); });
             if (!next->Succeeded())
                 engine::Log::Error("LoadingScene: scene \"{0}\" could not be loaded", NextScene);
+            else
+                engine::Log::Info("LoadingScene: scene \"{0}\" loaded", NextScene);
             Exit(
                 [this]
                 {
