@@ -58,10 +58,14 @@ void AnimatorStateNotifier::Watch(Animator* animator, int layer, LayerWatch& wat
         watch.inTransition = false;
         const AnimatorStateInfo outgoing = watch.stored;
         watch.stored = s;
-        // Follows the state the layer ended in, so a transition cut short by
-        // Play does not raise a second exit on the next frame.
+        // A transition cut short by Play ends in a state other than its
+        // target: that state is entered here, so it neither misses its enter
+        // nor gets a second exit and enter on the next frame.
+        const bool cutShort = watch.lastHash != s.nameHash;
         watch.lastHash = s.nameHash;
         OnStateExit(animator, outgoing, layer);
+        if (cutShort)
+            OnStateEnter(animator, s, layer);
         OnStateEnterCompleted(animator, s, layer);
         OnStateUpdate(animator, s, layer);
     }

@@ -107,6 +107,18 @@ TEST_F(AnimatorStateNotifierTest, TransitionEntersFirstAndCompletesWhenItEnds)
     EXPECT_EQ(Frame(), (Lines{"update Run"}));
 }
 
+TEST_F(AnimatorStateNotifierTest, TransitionCutShortByPlayEntersTheStateItEndsIn)
+{
+    mAnimator->AddState("Jump", 1.0f);
+    Record(mObject->AddComponent<AnimatorStateNotifier>());
+    Frame();
+    mAnimator->CrossFade("Run", 10 * kFrame);
+    EXPECT_EQ(Frame(), (Lines{"enter Run"}));
+    mAnimator->Play("Jump");
+    EXPECT_EQ(Frame(), (Lines{"exit Idle", "enter Jump", "completed Jump", "update Jump"}));
+    EXPECT_EQ(Frame(), (Lines{"update Jump"}));
+}
+
 TEST_F(AnimatorStateNotifierTest, TransitionTakenAtExitTimeIsReportedTheSameWay)
 {
     mAnimator->AddState("Jump", 0.1f, false);
