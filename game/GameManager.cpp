@@ -605,6 +605,16 @@ bool GameManager::CanShowBanner()
     return AdsControl::CanShowBanner(mAdsJson, CurrentLevel, GamePlatform::Current());
 }
 
+bool GameManager::ShowBanner()
+{
+    GamePlatform* platform = GamePlatform::Current();
+    if (!platform || !CanShowBanner())
+        return false;
+    const std::optional<AdsControl::AdSlot> slot = AdsControl::ReadSlot(mAdsJson, "Banner");
+    platform->ShowBanner(false, slot->id);
+    return true;
+}
+
 AdsControl::Gate GameManager::OfferAd(const std::string& slotName, std::function<void(bool rewarded)> done)
 {
     AdsControl::Gate gate = CheckAdGate(slotName);

@@ -175,6 +175,9 @@ public:
     // The gate of a slot at the current level.
     AdsControl::Gate CheckAdGate(const std::string& slotName);
     bool CanShowBanner();
+    // Asks the platform for the banner at the bottom when its slot allows;
+    // returns whether it asked.
+    bool ShowBanner();
     // Offers the slot's ad when its gate is open: records the start of
     // watching, stores the cool-down at the slot's moment and shows it;
     // done(rewarded) runs at the end (interstitials: true). Returns the gate.

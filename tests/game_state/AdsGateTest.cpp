@@ -180,8 +180,12 @@ TEST_F(AdsGateTest, BannerNeedsStateLevelAndNoAdFree)
     platform.adsDisabled = true;
     EXPECT_FALSE(gm().CanShowBanner());
     platform.adsDisabled = false;
+    EXPECT_TRUE(gm().ShowBanner());
+    EXPECT_EQ(platform.banners, (std::vector<std::string>{"bottom:banner_game"}));
     Configure("Banner", {{"state", 0}});
     EXPECT_FALSE(gm().CanShowBanner());
+    EXPECT_FALSE(gm().ShowBanner());
+    EXPECT_EQ(platform.banners.size(), 1u);
 }
 
 TEST_F(AdsGateTest, DamagedSlotsFailClosed)

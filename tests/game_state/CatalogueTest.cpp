@@ -53,6 +53,28 @@ TEST_F(CatalogueTest, BuiltFromTheTablesInSkinStoreOrder)
     EXPECT_EQ(balls()[0].get(), first);
 }
 
+TEST_F(CatalogueTest, PackagedLockArraysAgreeWithTheTables)
+{
+    // The store refreshes a skin from the document; the gift pick may run on
+    // the table values. Both must tell the same story.
+    auto same = [](const auto& skins)
+    {
+        for (const auto& skin : skins)
+        {
+            SCOPED_TRACE(skin->GetIndex());
+            const int type = skin->GetLockType(), ads = skin->GetAdsCount(), state = skin->GetLockState(),
+                      cost = skin->GetCost();
+            skin->RefreshItemInfos();
+            EXPECT_EQ(skin->GetLockType(), type);
+            EXPECT_EQ(skin->GetAdsCount(), ads);
+            EXPECT_EQ(skin->GetLockState(), state);
+            EXPECT_EQ(skin->GetCost(), cost);
+        }
+    };
+    same(balls());
+    same(desks());
+}
+
 TEST_F(CatalogueTest, FreshInstallOwnsTheStarterSkinsAndSelectsTheFirst)
 {
     for (const auto& b : balls())
