@@ -45,16 +45,13 @@ void LoadingScene::StartLoading()
         this, GetWatch(),
         [this]() -> engine::Routine
         {
-            // The locals keep the operations alive; the waits capture plain
-            // pointers because GCC 12 mishandles captured shared_ptr copies in
-            // co_await operands.
-            auto blank = SceneManager::LoadSceneAsync(kBlankSceneName, LoadSceneMode::Single);
-            const engine::AsyncOperation* blankOp = blank.get();
-            co_await engine::WaitUntil([blankOp] { return blankOp->IsDone(); });
-            auto next = SceneManager::LoadSceneAsync(NextScene, LoadSceneMode::Single);
-            const engine::AsyncOperation* nextOp = next.get();
-            co_await engine::WaitUntil([nextOp] { return nextOp->IsDone(); });
-            if (!next->Succeeded())
+            // The operations live in members, not in the routine's frame: GCC 12
+            // destroys shared_ptr locals of a suspended coroutine twice.
+            mBlankLoad = SceneManager::LoadSceneAsync(kBlankSceneName, LoadSceneMode::Single);
+            co_await engine::WaitUntil([this] { return mBlankLoad->IsDone(); });
+            mNextLoad = SceneManager::LoadSceneAsync(NextScene, LoadSceneMode::Single);
+            co_await engine::WaitUntil([this] { return mNextLoad->IsDone(); });
+            if (!mNextLoad->Succeeded())
                 engine::Log::Error("LoadingScene: scene \"{0}\" could not be loaded", NextScene);
             else
                 engine::Log::Info("LoadingScene: scene \"{0}\" loaded", NextScene);

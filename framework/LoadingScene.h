@@ -7,9 +7,15 @@
 // One switch runs at a time; a request during a switch is dropped.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
+
+namespace engine
+{
+class AsyncOperation;
+}
 
 class LoadingScene : public engine::Component
 {
@@ -38,6 +44,8 @@ public:
     static void ResetForTests();
 
 private:
+    std::shared_ptr<engine::AsyncOperation> mBlankLoad;
+    std::shared_ptr<engine::AsyncOperation> mNextLoad;
     void StartLoading();
 };
 
