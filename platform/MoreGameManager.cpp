@@ -128,14 +128,6 @@ std::string InternetReachability()
     return reachable ? "ReachableViaLocalAreaNetwork" : "NotReachable";
 }
 
-std::string StatusText(const Json& status)
-{
-    if (status.is_string())
-        return status.get<std::string>();
-    if (status.is_number_integer())
-        return std::to_string(status.get<std::int64_t>());
-    return {};
-}
 
 bool DesktopCanOpenUrls()
 {
@@ -405,7 +397,7 @@ void MoreGameManager::ParseReply(const std::string& text)
     const Json doc = Json::parse(engine::StripBom(text));
     if (!doc.is_object())
         throw std::runtime_error("the reply is not a JSON object");
-    if (!doc.contains("status") || StatusText(doc["status"]) != "0" || !doc.contains("games"))
+    if (!doc.contains("status") || doc["status"] != "0" || !doc.contains("games"))
         return;
     const Json& games = doc["games"];
     if (!games.is_array())

@@ -134,8 +134,12 @@ TEST_F(MoreGameManagerTest, MissingAndCorruptVideosAreDownloadedAndAMatchingOneI
     EXPECT_TRUE(Logged("moregame 视频下载成功:" + (VideoDir() / (Md5(missing) + ".mp4")).string()));
     // Downloads carry a time query and leave no side files behind.
     for (const Recorded& r : Requests())
+    {
         if (r.path.rfind("/videos/", 0) == 0)
+        {
             EXPECT_EQ(r.query.size(), 14u) << r.query;
+        }
+    }
     EXPECT_EQ(Names(VideoDir()), (std::set<std::string>{Md5(missing) + ".mp4", Md5(corrupt) + ".mp4", Md5(good) + ".mp4"}));
 }
 
@@ -259,6 +263,7 @@ TEST_F(MoreGameManagerTest, UnusableRepliesEndTheFetchWithoutARetry)
     nullKey["title"] = nullptr;
     const Case cases[] = {
         {"status 1", R"({"status":"1","games":[]})", 0},
+        {"status as a number", Json{{"status", 0}, {"games", Json::array({Game("first", "a.mp4", "HASHA")})}}.dump(), 0},
         {"no games", R"({"status":"0"})", 0},
         {"empty games", R"({"status":"0","games":[]})", 0},
         {"not an object", R"([{"status":"0"}])", 0},
