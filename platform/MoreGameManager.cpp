@@ -44,7 +44,10 @@ std::mt19937_64& Random()
     return rng;
 }
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+bool IsControl(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
 
 std::string WithoutControls(std::string_view text)
 {
@@ -89,8 +92,8 @@ std::string TimeQuery()
     std::tm local{};
     localtime_r(&now, &local);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                  local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return buf;
 }
 
@@ -122,12 +125,12 @@ std::string InternetReachability()
         return "NotReachable";
     bool reachable = false;
     for (ifaddrs* a = list; a && !reachable; a = a->ifa_next)
-        reachable = a->ifa_addr && (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) &&
+        reachable = a->ifa_addr &&
+                    (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) &&
                     (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK);
     ::freeifaddrs(list);
     return reachable ? "ReachableViaLocalAreaNetwork" : "NotReachable";
 }
-
 
 bool DesktopCanOpenUrls()
 {
@@ -141,7 +144,8 @@ void DefaultOpenUrl(const std::string& url)
 {
     if (!IsHttpUrl(url) || url.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
     {
-        Log::Warning("moregame: not opening '{0}': only http and https addresses are opened", WithoutControls(url));
+        Log::Warning("moregame: not opening '{0}': only http and https addresses are opened",
+                     WithoutControls(url));
         return;
     }
     Log::Info("moregame: open {0}", url);
@@ -153,7 +157,10 @@ void DefaultOpenUrl(const std::string& url)
 
 // --- settings and naming ------------------------------------------------------
 
-MoreGameManager* MoreGameManager::Instance() { return gInstance; }
+MoreGameManager* MoreGameManager::Instance()
+{
+    return gInstance;
+}
 
 void MoreGameManager::SetBaseUrl(std::string url)
 {
@@ -162,7 +169,10 @@ void MoreGameManager::SetBaseUrl(std::string url)
     gBaseUrl = std::move(url);
 }
 
-const std::string& MoreGameManager::BaseUrl() { return gBaseUrl; }
+const std::string& MoreGameManager::BaseUrl()
+{
+    return gBaseUrl;
+}
 
 void MoreGameManager::SetOpenUrlHandler(std::function<void(const std::string&)> handler)
 {
@@ -177,14 +187,16 @@ void MoreGameManager::OpenUrl(const std::string& url)
         DefaultOpenUrl(url);
 }
 
-void MoreGameManager::SeedRandom(std::uint64_t seed) { Random().seed(seed); }
+void MoreGameManager::SeedRandom(std::uint64_t seed)
+{
+    Random().seed(seed);
+}
 
 void MoreGameManager::Install(const std::string& baseUrl)
 {
     SetBaseUrl(baseUrl);
-    VornApplication::GetHooks().attachMoreGameManager = [](engine::GameObject* go) {
-        go->AddComponent<MoreGameManager>();
-    };
+    VornApplication::GetHooks().attachMoreGameManager = [](engine::GameObject* go)
+    { go->AddComponent<MoreGameManager>(); };
 }
 
 std::string MoreGameManager::VideoExtension(const std::string& videoUrl)
@@ -197,14 +209,19 @@ std::string MoreGameManager::VideoExtension(const std::string& videoUrl)
     return WithoutControls(segment.substr(dot));
 }
 
-fs::path MoreGameManager::VideoFolderPath() { return engine::Paths::PersistentDataPath() / kVideoFolder; }
+fs::path MoreGameManager::VideoFolderPath()
+{
+    return engine::Paths::PersistentDataPath() / kVideoFolder;
+}
 
-std::optional<fs::path> MoreGameManager::VideoFilePathFor(const std::string& videoHash, const std::string& videoUrl)
+std::optional<fs::path> MoreGameManager::VideoFilePathFor(const std::string& videoHash,
+                                                          const std::string& videoUrl)
 {
     // Only a plain name keeps the file directly in the video folder.
     if (videoHash.empty() || videoHash == "." || videoHash == ".." ||
         videoHash.find_first_of("/\\") != std::string::npos || videoHash.find("..") != std::string::npos ||
-        std::any_of(videoHash.begin(), videoHash.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)); }))
+        std::any_of(videoHash.begin(), videoHash.end(),
+                    [](char c) { return IsControl(static_cast<unsigned char>(c)); }))
         return std::nullopt;
     const std::string ext = VideoExtension(videoUrl);
     if (ext.find('\\') != std::string::npos)
@@ -225,7 +242,9 @@ std::string MoreGameManager::InstallId()
         if (in && std::getline(in, id))
         {
             id = std::string(engine::Trim(id));
-            if (id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            if (id.size() == 32 &&
+                std::all_of(id.begin(), id.end(),
+                            [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
                 return id;
         }
     }
@@ -260,22 +279,23 @@ std::string MoreGameManager::SystemLanguageName()
     const std::string code = lower.substr(0, lower.find_first_of("_.@-"));
     if (code == "zh")
     {
-        const bool traditional = lower.find("tw") != std::string::npos || lower.find("hk") != std::string::npos ||
-                                 lower.find("mo") != std::string::npos || lower.find("hant") != std::string::npos;
+        const bool traditional =
+            lower.find("tw") != std::string::npos || lower.find("hk") != std::string::npos ||
+            lower.find("mo") != std::string::npos || lower.find("hant") != std::string::npos;
         return traditional ? "ChineseTraditional" : "ChineseSimplified";
     }
     static const std::pair<const char*, const char*> kNames[] = {
-        {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},     {"be", "Belarusian"},
-        {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"cs", "Czech"},      {"da", "Danish"},
-        {"nl", "Dutch"},     {"en", "English"},    {"et", "Estonian"},   {"fo", "Faroese"},
-        {"fi", "Finnish"},   {"fr", "French"},     {"de", "German"},     {"el", "Greek"},
-        {"he", "Hebrew"},    {"hu", "Hungarian"},  {"is", "Icelandic"},  {"id", "Indonesian"},
-        {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},     {"lv", "Latvian"},
-        {"lt", "Lithuanian"}, {"nb", "Norwegian"}, {"nn", "Norwegian"},  {"no", "Norwegian"},
-        {"pl", "Polish"},    {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},
-        {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"},
-        {"es", "Spanish"},   {"sv", "Swedish"},    {"th", "Thai"},       {"tr", "Turkish"},
-        {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
+        {"af", "Afrikaans"},     {"ar", "Arabic"},        {"eu", "Basque"},    {"be", "Belarusian"},
+        {"bg", "Bulgarian"},     {"ca", "Catalan"},       {"cs", "Czech"},     {"da", "Danish"},
+        {"nl", "Dutch"},         {"en", "English"},       {"et", "Estonian"},  {"fo", "Faroese"},
+        {"fi", "Finnish"},       {"fr", "French"},        {"de", "German"},    {"el", "Greek"},
+        {"he", "Hebrew"},        {"hu", "Hungarian"},     {"is", "Icelandic"}, {"id", "Indonesian"},
+        {"it", "Italian"},       {"ja", "Japanese"},      {"ko", "Korean"},    {"lv", "Latvian"},
+        {"lt", "Lithuanian"},    {"nb", "Norwegian"},     {"nn", "Norwegian"}, {"no", "Norwegian"},
+        {"pl", "Polish"},        {"pt", "Portuguese"},    {"ro", "Romanian"},  {"ru", "Russian"},
+        {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"}, {"sk", "Slovak"},    {"sl", "Slovenian"},
+        {"es", "Spanish"},       {"sv", "Swedish"},       {"th", "Thai"},      {"tr", "Turkish"},
+        {"uk", "Ukrainian"},     {"vi", "Vietnamese"},
     };
     for (const auto& [iso, name] : kNames)
         if (code == iso)
@@ -330,7 +350,10 @@ const engine::HttpHeaders& MoreGameManager::httpHeader()
     return mHttpHeader;
 }
 
-std::string MoreGameManager::Api(const char* name) const { return mBaseUrl + name; }
+std::string MoreGameManager::Api(const char* name) const
+{
+    return mBaseUrl + name;
+}
 
 // --- list fetch -------------------------------------------------------------------
 
@@ -358,10 +381,12 @@ void MoreGameManager::StartFetch()
     options.maxBodyBytes = kMaxListBytes;
     mFetchRequest = engine::WebRequests::Instance().Send(std::move(options));
     const engine::Watch alive = GetWatch();
-    mFetchRequest->OnCompleted([this, alive](engine::WebRequest& r) {
-        if (alive.Alive())
-            OnFetchCompleted(r);
-    });
+    mFetchRequest->OnCompleted(
+        [this, alive](engine::WebRequest& r)
+        {
+            if (alive.Alive())
+                OnFetchCompleted(r);
+        });
 }
 
 void MoreGameManager::OnFetchCompleted(engine::WebRequest& request)
@@ -435,7 +460,8 @@ void MoreGameManager::ScheduleRetry(const char* name)
 {
     const std::string which = name;
     engine::DelayedCalls::Instance().Invoke(this, GetWatch(), which, static_cast<double>(mNextFetchDelay),
-                                            [this, which] {
+                                            [this, which]
+                                            {
                                                 if (which == "OnFetchMoreGame")
                                                     OnFetchMoreGame();
                                                 else
@@ -460,10 +486,12 @@ void MoreGameManager::VerifyNext()
         try
         {
             const engine::Watch alive = GetWatch();
-            CryptUtils::Md5FromFileAsyn(path, [this, alive, index](const std::string& hash) {
-                if (alive.Alive())
-                    OnVerified(index, hash);
-            });
+            CryptUtils::Md5FromFileAsyn(path,
+                                        [this, alive, index](const std::string& hash)
+                                        {
+                                            if (alive.Alive())
+                                                OnVerified(index, hash);
+                                        });
             return;
         }
         catch (const std::exception& e)
@@ -481,13 +509,17 @@ void MoreGameManager::OnVerified(std::size_t index, const std::string& hash)
     if (hash == entry.videoHash)
         entry.completed = true;
     else
-        Log::Info("moregame: stored video {0} does not match its hash; it is downloaded again", entry.videoFilePath);
+        Log::Info("moregame: stored video {0} does not match its hash; it is downloaded again",
+                  entry.videoFilePath);
     VerifyNext();
 }
 
 // --- downloads -----------------------------------------------------------------------
 
-void MoreGameManager::OnDownloadVideo() { DownloadNext(); }
+void MoreGameManager::OnDownloadVideo()
+{
+    DownloadNext();
+}
 
 void MoreGameManager::DownloadNext()
 {
@@ -517,10 +549,12 @@ void MoreGameManager::DownloadNext()
         mDownloadRequest->Abort();
     mDownloadRequest = engine::WebRequests::Instance().Send(std::move(options));
     const engine::Watch alive = GetWatch();
-    mDownloadRequest->OnCompleted([this, alive, index](engine::WebRequest& r) {
-        if (alive.Alive())
-            OnDownloadCompleted(index, r);
-    });
+    mDownloadRequest->OnCompleted(
+        [this, alive, index](engine::WebRequest& r)
+        {
+            if (alive.Alive())
+                OnDownloadCompleted(index, r);
+        });
 }
 
 void MoreGameManager::OnDownloadCompleted(std::size_t index, engine::WebRequest& request)
@@ -535,10 +569,12 @@ void MoreGameManager::OnDownloadCompleted(std::size_t index, engine::WebRequest&
     try
     {
         const engine::Watch alive = GetWatch();
-        CryptUtils::Md5FromFileAsyn(part, [this, alive, index](const std::string& hash) {
-            if (alive.Alive())
-                OnDownloadHashed(index, hash);
-        });
+        CryptUtils::Md5FromFileAsyn(part,
+                                    [this, alive, index](const std::string& hash)
+                                    {
+                                        if (alive.Alive())
+                                            OnDownloadHashed(index, hash);
+                                    });
     }
     catch (const std::exception& e)
     {
@@ -579,8 +615,14 @@ void MoreGameManager::OnDownloadHashed(std::size_t index, const std::string& has
 
 // --- queries and the view ------------------------------------------------------------
 
-bool MoreGameManager::IsReady() { return GetValidMoreGameInfo("") != nullptr; }
-bool MoreGameManager::IsReady(const std::string& site) { return GetValidMoreGameInfo(site) != nullptr; }
+bool MoreGameManager::IsReady()
+{
+    return GetValidMoreGameInfo("") != nullptr;
+}
+bool MoreGameManager::IsReady(const std::string& site)
+{
+    return GetValidMoreGameInfo(site) != nullptr;
+}
 
 const MoreGameInfo* MoreGameManager::GetValidMoreGameInfo(const std::string& site)
 {
@@ -619,7 +661,10 @@ MoreGameView* MoreGameManager::ShowWithSite(const std::string& site, engine::Tra
     return ShowWithSite(site, kDefaultTemplate, parent);
 }
 
-MoreGameView* MoreGameManager::Show(engine::Transform* parent) { return ShowWithSite("", kDefaultTemplate, parent); }
+MoreGameView* MoreGameManager::Show(engine::Transform* parent)
+{
+    return ShowWithSite("", kDefaultTemplate, parent);
+}
 
 MoreGameView* MoreGameManager::Show(const std::string& templatePath, engine::Transform* parent)
 {
@@ -639,7 +684,10 @@ MoreGameView* MoreGameManager::ShowInNode(const std::string& site, engine::GameO
     return view;
 }
 
-MoreGameView* MoreGameManager::ShowInNode(engine::GameObject* rootNode) { return ShowInNode("", rootNode); }
+MoreGameView* MoreGameManager::ShowInNode(engine::GameObject* rootNode)
+{
+    return ShowInNode("", rootNode);
+}
 
 void MoreGameManager::Hide()
 {
@@ -649,8 +697,14 @@ void MoreGameManager::Hide()
 
 // --- reports -----------------------------------------------------------------------------
 
-void MoreGameManager::TriggerDisplay(const MoreGameInfo& entry) { Report(c_ApiDisplay, entry); }
-void MoreGameManager::TriggerClick(const MoreGameInfo& entry) { Report(c_ApiClick, entry); }
+void MoreGameManager::TriggerDisplay(const MoreGameInfo& entry)
+{
+    Report(c_ApiDisplay, entry);
+}
+void MoreGameManager::TriggerClick(const MoreGameInfo& entry)
+{
+    Report(c_ApiClick, entry);
+}
 
 void MoreGameManager::Report(const char* api, const MoreGameInfo& entry)
 {

@@ -121,7 +121,8 @@ public:
 
     // --- the view ---
 
-    MoreGameView* ShowWithSite(const std::string& site, const std::string& templatePath, engine::Transform* parent);
+    MoreGameView* ShowWithSite(const std::string& site, const std::string& templatePath,
+                               engine::Transform* parent);
     MoreGameView* ShowWithSite(const std::string& site, engine::Transform* parent);
     MoreGameView* Show(engine::Transform* parent);
     MoreGameView* Show(const std::string& templatePath, engine::Transform* parent);

@@ -8,7 +8,10 @@
 #include "engine/ui/VideoImage.h"
 #include "framework/VornUtils.h"
 
-void MoreGameView::Awake() { sLastMoreGameView = this; }
+void MoreGameView::Awake()
+{
+    sLastMoreGameView = this;
+}
 
 void MoreGameView::OnDestroy()
 {

@@ -8,7 +8,10 @@
 namespace engine
 {
 
-RawImage* VideoImage::Target() const { return GetGameObject() ? GetGameObject()->GetComponent<RawImage>() : nullptr; }
+RawImage* VideoImage::Target() const
+{
+    return GetGameObject() ? GetGameObject()->GetComponent<RawImage>() : nullptr;
+}
 
 bool VideoImage::Play(const std::string& path, bool looping)
 {
@@ -39,7 +42,10 @@ void VideoImage::Update()
     Upload();
 }
 
-void VideoImage::OnDestroy() { Stop(); }
+void VideoImage::OnDestroy()
+{
+    Stop();
+}
 
 void VideoImage::Upload()
 {

@@ -86,20 +86,23 @@ TEST_F(MoreGameManagerTest, StoredMatchingVideosNeedNoDownloadAndTheHeadersAreSe
     EXPECT_EQ(VideoHits("a.mp4") + VideoHits("noext"), 0);
     EXPECT_FALSE(Pending(*m, "OnFetchMoreGame"));
     EXPECT_FALSE(Pending(*m, "OnDownloadVideo"));
-    for (const char* line : {"moregame 请求完成 等待验证...", "moregame 验证完成 同步视频...", "moregame 准备就绪!!!"})
+    for (const char* line :
+         {"moregame 请求完成 等待验证...", "moregame 验证完成 同步视频...", "moregame 准备就绪!!!"})
         EXPECT_TRUE(Logged(line)) << line;
 
     const auto requests = Requests();
     ASSERT_EQ(requests.size(), 1u);
     const auto& h = requests[0].headers;
-    const auto header = [&](const char* name) {
+    const auto header = [&](const char* name)
+    {
         auto it = h.find(name);
         return it == h.end() ? std::string("<none>") : it->second;
     };
     EXPECT_EQ(header("Content-Type"), "application/json");
     EXPECT_EQ(header("channel"), "none"); // no facade on this object
     EXPECT_EQ(header("identifier"), "com.vorngame.brekka");
-    EXPECT_EQ(header("internetReachability").rfind("Reach", 0) == 0 || header("internetReachability") == "NotReachable",
+    EXPECT_EQ(header("internetReachability").rfind("Reach", 0) == 0 ||
+                  header("internetReachability") == "NotReachable",
               true);
     for (const char* name : {"systemLanguage", "operatingSystem", "deviceModel"})
         EXPECT_FALSE(header(name).empty() || header(name) == "<none>") << name;
@@ -118,8 +121,9 @@ TEST_F(MoreGameManagerTest, MissingAndCorruptVideosAreDownloadedAndAMatchingOneI
     ServeVideo("missing.mp4", 200, missing);
     ServeVideo("corrupt.mp4", 200, corrupt);
     ServeVideo("good.mp4", 200, good);
-    ServeList(200, Reply(Json::array({Game("m", "missing.mp4", Md5(missing)), Game("c", "corrupt.mp4", Md5(corrupt)),
-                                      Game("g", "good.mp4", Md5(good))})));
+    ServeList(200,
+              Reply(Json::array({Game("m", "missing.mp4", Md5(missing)),
+                                 Game("c", "corrupt.mp4", Md5(corrupt)), Game("g", "good.mp4", Md5(good))})));
     MoreGameManager* m = StartClient();
     ASSERT_TRUE(Settle(*m));
 
@@ -140,7 +144,8 @@ TEST_F(MoreGameManagerTest, MissingAndCorruptVideosAreDownloadedAndAMatchingOneI
             EXPECT_EQ(r.query.size(), 14u) << r.query;
         }
     }
-    EXPECT_EQ(Names(VideoDir()), (std::set<std::string>{Md5(missing) + ".mp4", Md5(corrupt) + ".mp4", Md5(good) + ".mp4"}));
+    EXPECT_EQ(Names(VideoDir()),
+              (std::set<std::string>{Md5(missing) + ".mp4", Md5(corrupt) + ".mp4", Md5(good) + ".mp4"}));
 }
 
 TEST_F(MoreGameManagerTest, ADownloadThatDoesNotMatchItsHashIsNotStoredNorRetried)
@@ -240,7 +245,8 @@ TEST_F(MoreGameManagerTest, HostileEntriesAreRefusedAndNothingLeavesTheVideoFold
 
 TEST_F(MoreGameManagerTest, AHugeListReplyIsRefusedAsATransferError)
 {
-    std::string huge = R"({"status":"0","games":[],"pad":")" + std::string(MoreGameManager::kMaxListBytes, 'x') + "\"}";
+    std::string huge =
+        R"({"status":"0","games":[],"pad":")" + std::string(MoreGameManager::kMaxListBytes, 'x') + "\"}";
     ServeList(200, huge);
     MoreGameManager* m = StartClient();
     ASSERT_TRUE(Settle(*m));
@@ -263,7 +269,8 @@ TEST_F(MoreGameManagerTest, UnusableRepliesEndTheFetchWithoutARetry)
     nullKey["title"] = nullptr;
     const Case cases[] = {
         {"status 1", R"({"status":"1","games":[]})", 0},
-        {"status as a number", Json{{"status", 0}, {"games", Json::array({Game("first", "a.mp4", "HASHA")})}}.dump(), 0},
+        {"status as a number",
+         Json{{"status", 0}, {"games", Json::array({Game("first", "a.mp4", "HASHA")})}}.dump(), 0},
         {"no games", R"({"status":"0"})", 0},
         {"empty games", R"({"status":"0","games":[]})", 0},
         {"not an object", R"([{"status":"0"}])", 0},
@@ -300,7 +307,8 @@ protected:
         Store(Md5("a") + ".mp4", "a");
         Store(Md5("b") + ".mp4", "b");
         ServeVideo("c.mp4", 500, "down");
-        ServeList(200, Reply(Json::array({Game("A", "a.mp4", Md5("a"), "main"), Game("B", "b.mp4", Md5("b"), "other"),
+        ServeList(200, Reply(Json::array({Game("A", "a.mp4", Md5("a"), "main"),
+                                          Game("B", "b.mp4", Md5("b"), "other"),
                                           Game("C", "c.mp4", Md5("c"), "main")})));
         MoreGameManager* m = StartClient();
         EXPECT_TRUE(PumpUntil([&] { return LogContains("moregame 视频获取失败:"); }));
@@ -333,7 +341,8 @@ TEST_F(MoreGameReadyTest, AShownViewReportsItsDisplayAndClickAndASecondShowDoesN
     engine::GameObject* title = engine::GameObject::CreateUI("Title", node->GetTransform());
     auto* titleText = title->AddComponent<engine::Text>();
     engine::GameObject* box = engine::GameObject::CreateUI("Box", node->GetTransform());
-    auto* descText = engine::GameObject::CreateUI("Description", box->GetTransform())->AddComponent<engine::Text>();
+    auto* descText =
+        engine::GameObject::CreateUI("Description", box->GetTransform())->AddComponent<engine::Text>();
     engine::GameObject* player = engine::GameObject::CreateUI("VideoPlayer", box->GetTransform());
     player->AddComponent<engine::RawImage>()->color = engine::Color(0, 0, 0, 0);
 

@@ -23,7 +23,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
-fs::path ShotDir() { return fs::path(BREKKA_BINARY_ROOT) / "screenshots" / "promo"; }
+fs::path ShotDir()
+{
+    return fs::path(BREKKA_BINARY_ROOT) / "screenshots" / "promo";
+}
 
 class MoreGameViewTest : public PromoFixture
 {
@@ -34,7 +37,8 @@ protected:
         const fs::path clip = mDir / "clip.mp4";
         const std::string command =
             "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=160x90:rate=15 -t 2 "
-            "-pix_fmt yuv420p -c:v mpeg4 -q:v 3 '" + clip.string() + "'";
+            "-pix_fmt yuv420p -c:v mpeg4 -q:v 3 '" +
+            clip.string() + "'";
         if (std::system(command.c_str()) != 0)
             GTEST_SKIP() << "no ffmpeg to make the test clip";
         mClip = Slurp(clip);

@@ -45,34 +45,41 @@ protected:
         MoreGameManager::SeedRandom(7);
         MoreGameManager::SetOpenUrlHandler([this](const std::string& url) { mOpened.push_back(url); });
         auto& http = mServer.Server();
-        http.Get("/v1/appLaunch", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mMutex);
-            mRequests.push_back(Record(req));
-            const std::size_t n = mListReplies.size();
-            const auto& [status, body] = n == 0 ? std::pair<int, std::string>{404, ""}
-                                                : mListReplies[std::min(mListHits, n - 1)];
-            ++mListHits;
-            res.status = status;
-            res.set_content(body, "application/json");
-        });
-        http.Get(R"(/videos/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mMutex);
-            const std::string name = req.matches[1];
-            mRequests.push_back(Record(req));
-            auto& script = mVideos[name];
-            const int hit = mVideoHits[name]++;
-            const auto& [status, body] = script.empty() ? std::pair<int, std::string>{404, "missing"}
-                                                        : script[std::min<std::size_t>(hit, script.size() - 1)];
-            res.status = status;
-            res.set_content(body, "video/mp4");
-        });
+        http.Get("/v1/appLaunch",
+                 [this](const httplib::Request& req, httplib::Response& res)
+                 {
+                     std::lock_guard lock(mMutex);
+                     mRequests.push_back(Record(req));
+                     const std::size_t n = mListReplies.size();
+                     const auto& [status, body] = n == 0 ? std::pair<int, std::string>{404, ""}
+                                                         : mListReplies[std::min(mListHits, n - 1)];
+                     ++mListHits;
+                     res.status = status;
+                     res.set_content(body, "application/json");
+                 });
+        http.Get(R"(/videos/(.+))",
+                 [this](const httplib::Request& req, httplib::Response& res)
+                 {
+                     std::lock_guard lock(mMutex);
+                     const std::string name = req.matches[1];
+                     mRequests.push_back(Record(req));
+                     auto& script = mVideos[name];
+                     const int hit = mVideoHits[name]++;
+                     const auto& [status, body] = script.empty()
+                                                      ? std::pair<int, std::string>{404, "missing"}
+                                                      : script[std::min<std::size_t>(hit, script.size() - 1)];
+                     res.status = status;
+                     res.set_content(body, "video/mp4");
+                 });
         for (const char* api : {"/v1/display", "/v1/click"})
-            http.Post(api, [this](const httplib::Request& req, httplib::Response& res) {
-                std::lock_guard lock(mMutex);
-                mRequests.push_back(Record(req));
-                mReports.push_back(Record(req));
-                res.set_content(R"({"status":"0"})", "application/json");
-            });
+            http.Post(api,
+                      [this](const httplib::Request& req, httplib::Response& res)
+                      {
+                          std::lock_guard lock(mMutex);
+                          mRequests.push_back(Record(req));
+                          mReports.push_back(Record(req));
+                          res.set_content(R"({"status":"0"})", "application/json");
+                      });
         mServer.Start();
     }
 
@@ -112,14 +119,10 @@ protected:
     Json Game(const std::string& id, const std::string& videoName, const std::string& hash,
               const std::string& site = "main")
     {
-        return Json{{"identifier", id},
-                    {"videoUrl", mServer.Url("/videos/" + videoName)},
-                    {"videoHash", hash},
-                    {"videoIdentifier", "v-" + id},
-                    {"title", "Title " + id},
-                    {"description", "About " + id},
-                    {"site", site},
-                    {"url", "https://games.example/" + id}};
+        return Json{{"identifier", id},       {"videoUrl", mServer.Url("/videos/" + videoName)},
+                    {"videoHash", hash},      {"videoIdentifier", "v-" + id},
+                    {"title", "Title " + id}, {"description", "About " + id},
+                    {"site", site},           {"url", "https://games.example/" + id}};
     }
     static std::string Reply(const Json& games) { return Json{{"status", "0"}, {"games", games}}.dump(); }
 
@@ -186,11 +189,14 @@ protected:
     // Runs until the client has logged one of its end lines (or failed a request).
     bool Settle(MoreGameManager& m)
     {
-        return PumpUntil([&] {
-            return m.currentState() == MoreGameState::fetchsucceed || m.currentState() == MoreGameState::fetchfailed ||
-                   Logged("moregame 请求完成 没有MoreGame信息") || LogContains("moregame: unusable reply") ||
-                   LogContains("moregame 视频获取失败:");
-        });
+        return PumpUntil(
+            [&]
+            {
+                return m.currentState() == MoreGameState::fetchsucceed ||
+                       m.currentState() == MoreGameState::fetchfailed ||
+                       Logged("moregame 请求完成 没有MoreGame信息") ||
+                       LogContains("moregame: unusable reply") || LogContains("moregame 视频获取失败:");
+            });
     }
     bool Pending(MoreGameManager& m, const char* name) const
     {
