@@ -1,0 +1,217 @@
+#pragma once
+
+// The block family: one component per block on a board. Every block object
+// carries a mesh filter, a mesh renderer, a kinematic 2D body and the
+// collider of its kind, and is tagged "Block". The kind table (mesh name,
+// material, collider) lives in BrekkaBlock.cpp.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Tween.h"
+
+namespace engine
+{
+class Mesh;
+class Material;
+class MeshFilter;
+class MeshRenderer;
+class Rigidbody2D;
+class Collider2D;
+class Transform;
+} // namespace engine
+
+class BrekkaBlock : public engine::Component
+{
+public:
+    enum class Type : int
+    {
+        cubeNormal = 0,
+        cubeGlass = 1,
+        cubeUnbreak = 2,
+        triangleNormal = 3,
+        triangleGlass = 4,
+        triangleUnbreak = 5,
+        sharpNormal = 6,
+        sharpGlass = 7,
+        sharpUnbreak = 8,
+        ballNormal = 9,
+        ballGlass = 10,
+        ballUnbreak = 11,
+        tnt = 12,
+        rhombNormal = 13,
+        rhombGlass = 14,
+        rhombUnbreak = 15,
+        diamond = 16,
+    };
+
+    // Collider shapes of the kind table, in cell units.
+    enum class ColliderShape
+    {
+        Box,
+        Circle,
+        Polygon,
+    };
+    struct KindInfo
+    {
+        Type type;
+        const char* meshName;
+        const char* material;
+        ColliderShape shape;
+        float size; // box side, circle radius or polygon factor
+        const char* outline; // polygon corners: "T", "S" or "R"; "" otherwise
+    };
+    // The kind table entry of a kind number, or nullptr outside 0..16.
+    static const KindInfo* Kind(int type);
+    // The polygon corners of a kind (before nothing: the factor is applied).
+    static std::vector<engine::Vec2> PolygonCorners(const KindInfo& kind);
+
+    // A new object under parent with the component T; its creation step runs at once.
+    template <typename T> static T* Create(engine::Transform* parent)
+    {
+        engine::GameObject* go = engine::GameObject::Create("Block", parent);
+        return go->AddComponent<T>();
+    }
+
+    void Awake() final;
+
+    virtual Type type() const = 0;
+    int typeNumber() const { return int(type()); }
+    bool IsNormal() const;
+    bool IsGlass() const;
+    bool IsUnbreakable() const;
+    bool IsTNT() const;
+
+    // Gives the block its kind's mesh.
+    virtual void SetMesh();
+    // Shows the group number on the block (editor maps).
+    virtual void ShowGroupLabel();
+    // The block entry of the level file.
+    virtual nlohmann::ordered_json ToJson() const;
+    // Blocks are read by the map; kept for the per-block entry form.
+    virtual void Serialize(const nlohmann::json& jd);
+    virtual void ResetLocalPos(engine::Vec2 pos);
+
+    int GroupIndex() const { return mGroupIndex; }
+    void SetGroupIndex(int index);
+    const std::string& meshName() const { return mMeshName; }
+    void SetMeshName(const std::string& name);
+    engine::MeshFilter* meshFilter() const { return mMeshFilter; }
+    engine::MeshRenderer* meshRenderer() const { return mMeshRenderer; }
+    engine::Color blockColor() const { return mRenderColor; }
+    void SetBlockColor(const engine::Color& color);
+    engine::GameObject* GroupLabel() const { return mGroupIndexText.Get(); }
+
+    // The falling flash of a knocked-loose block, once per block.
+    void ChangerColor();
+    void CheckToBottom();
+    bool IsChangeColor() const { return mIsChangeColor; }
+
+    // Shared caches: one mesh per name, one material per kind.
+    static std::shared_ptr<engine::Material> GetBlockMaterial(int type);
+    static std::shared_ptr<const engine::Mesh> GetBlockMesh(const std::string& name);
+
+    float BlockForceRatio = 0;
+    engine::Rigidbody2D* BlockRigidBody = nullptr;
+    bool IsJustShow = false;
+    bool IsEditorMode = false;
+    engine::Vec2 TruePos{0, 0};
+
+    // Duration of the flash tint tweens and the period of its bottom check.
+    static constexpr float kFlashTime = 1.0f;
+    static constexpr float kBottomCheckPeriod = 0.05f;
+
+protected:
+    // The creation step: the base sets up rendering and the body, a family
+    // adds its part, a kind sets its collider after its parent's step.
+    virtual void OnCreate();
+    void SetBoxCollider(float side);
+    void SetCircleCollider(float radius);
+    void SetPolygonCollider(std::vector<engine::Vec2> corners);
+    // The collider of the kind table.
+    void SetKindCollider();
+    bool mColliderIsTrigger = false;
+
+private:
+    static std::map<int, std::shared_ptr<engine::Material>> sBlockMaterial;
+    static std::map<std::string, std::shared_ptr<const engine::Mesh>> sBlockMesh;
+
+    engine::Handle<engine::GameObject> mGroupIndexText;
+    int mGroupIndex = 0;
+    std::string mMeshName;
+    engine::MeshFilter* mMeshFilter = nullptr;
+    engine::MeshRenderer* mMeshRenderer = nullptr;
+    engine::Color mRenderColor{0, 0, 0, 0};
+    bool mIsChangeColor = false;
+    engine::Tween mBottomCheck;
+};
+
+// Family classes.
+class BrekkaNormal : public BrekkaBlock
+{
+};
+
+class BrekkaGlass : public BrekkaBlock
+{
+protected:
+    void OnCreate() override;
+};
+
+class BrekkaUnbreak : public BrekkaBlock
+{
+};
+
+// The concrete kinds: each is its kind number; its creation step is its
+// family's followed by the kind table's collider.
+template <typename Family, BrekkaBlock::Type K> class BrekkaKind : public Family
+{
+public:
+    BrekkaBlock::Type type() const override { return K; }
+
+protected:
+    void OnCreate() override
+    {
+        Family::OnCreate();
+        this->SetKindCollider();
+    }
+};
+
+class BrekkaCubeNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::cubeNormal> {};
+class BrekkaTriangleNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::triangleNormal> {};
+class BrekkaSharpNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::sharpNormal> {};
+class BrekkaBallNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::ballNormal> {};
+class BrekkaRhombNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::rhombNormal> {};
+class BrekkaDiamond final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::diamond> {};
+
+class BrekkaCubeGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::cubeGlass> {};
+class BrekkaTriangleGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::triangleGlass> {};
+class BrekkaSharpGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::sharpGlass> {};
+class BrekkaBallGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::ballGlass> {};
+class BrekkaRhombGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::rhombGlass> {};
+
+class BrekkaCubeUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::cubeUnbreak> {};
+class BrekkaTriangleUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::triangleUnbreak> {};
+class BrekkaSharpUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::sharpUnbreak> {};
+class BrekkaBallUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::ballUnbreak> {};
+class BrekkaRhombUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::rhombUnbreak> {};
+
+class BrekkaTNT final : public BrekkaBlock
+{
+public:
+    Type type() const override { return Type::tnt; }
+    // Set by the explosion rules so a TNT block blows up once.
+    bool IsExploded = false;
+
+protected:
+    void OnCreate() override
+    {
+        BrekkaBlock::OnCreate();
+        SetKindCollider();
+        IsExploded = false;
+    }
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+// A group layer's start pose and its move and rotate actions. It reads and
+// writes its group record and plays the actions as two tween sequences on
+// the game's scaled time once a play map has loaded.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Tween.h"
+#include "game/LevelRecord.h"
+
+class EditorParams : public engine::Component
+{
+public:
+    // Ids of the looping sequences (the editor stops its previews by them).
+    static constexpr const char* kMoveCircleId = "MoveCircleAction";
+    static constexpr const char* kRotateCircleId = "RotateCircleAction";
+    static constexpr const char* kRotateSelfId = "RotateSelfAction";
+
+    int userTag = 0;
+    engine::Vec2 BeginPos{0, 0};
+    float BeginRotateZ = 0;
+
+    int MoveActionType = 0;
+    engine::Vec2 MOStartPos{0, 0};
+    engine::Vec2 MOEndPos{0, 0};
+    float MODelayTime = 0;
+    float MOPlayTime = 1;
+    int MOEase = 0;
+    engine::Vec2 MCStartPos{0, 0};
+    engine::Vec2 MCEndPos{0, 0};
+    float MCDelayTime1 = 0;
+    float MCPlayTime1 = 1;
+    int MCEase1 = 0;
+    float MCDelayTime2 = 0;
+    float MCPlayTime2 = 1;
+    int MCEase2 = 0;
+    int MCLoopCount = 1;
+
+    int RotateActionType = 0;
+    float ROStartAgl = 0;
+    float ROEndAgl = 0;
+    float RODelayTime = 0;
+    float ROPlayTime = 1;
+    int ROEase = 0;
+    int ROClockwise = 0;
+    float RCStartAgl = 0;
+    float RCEndAgl = 0;
+    float RCDelayTime1 = 0;
+    float RCPlayTime1 = 1;
+    int RCEase1 = 0;
+    float RCDelayTime2 = 0;
+    float RCPlayTime2 = 1;
+    int RCEase2 = 0;
+    int RCClockwise = 0;
+    int RCLoopCount = 1;
+    float RSDelayTime = 0;
+    float RSPlayTime = 1;
+    int RSEase = 0;
+    int RSClockwise = 0;
+    int RSLoopCount = 1;
+
+    // Reads a group record into the component and its layer (name, local position 0).
+    void Serialize(const LevelGroup& jd);
+    // The layer's group record: its name, current pose and every field.
+    LevelGroup ToJson() const;
+    // Poses the layer at its start pose and, in play mode, starts its actions.
+    void PlayActions(bool isEditor);
+
+    // Stored repeat counts to tween loops: -1 or below forever, 0 and 1 once.
+    static int LoopsFromCount(int count);
+
+private:
+    // The layer's position as the writer sees it: the rectangle's anchored
+    // position for an editor layer, the local position otherwise.
+    engine::Vec2 CurrentPos() const;
+};
