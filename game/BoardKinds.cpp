@@ -43,6 +43,7 @@ void BuildLevelView(Scene&)
     GameObject* root = GameObject::Create("LevelView");
 
     GameObject* cam = GameObject::Create("MainCamera", root->GetTransform());
+    cam->SetTag("MainCamera");
     cam->GetTransform()->SetLocalPosition({0, 0, -36});
     auto* camera = cam->AddComponent<Camera>();
     camera->fieldOfView = 55.0f;
