@@ -20,6 +20,7 @@
 #include "framework/FrameworkKinds.h"
 #include "framework/LoadingScene.h"
 #include "framework/LocalizeTexts.h"
+#include "game/BoardKinds.h"
 #include "game/GameApplication.h"
 #include "platform/PlatformSetup.h"
 
@@ -79,6 +80,8 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     RegisterRenderKinds();
     RegisterFrameworkKinds();
     RegisterLoadingScenes();
+    RegisterBoardKinds();
+    RegisterBoardScenes();
     RegisterGameScenes();
     GameApplication::InstallHooks();
     LocalizeTexts::ApplyLanguageSetting(settings.lang);
@@ -118,13 +121,14 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
         Log::CloseFile();
         return 2;
     }
-    SceneManager::LoadScene(start);
-
-    // The application object carries the facade and runs the start-up. A
-    // developer entry into a named scene keeps that scene instead of the
-    // switch to the home screen.
+    // A developer entry into a named scene keeps that scene instead of the
+    // start-up's switch to the home screen.
     if (!settings.scene.empty())
         GameApplication::StartupScene.clear();
+    SceneManager::LoadScene(start);
+
+    // The application object carries the facade and runs the start-up (the
+    // scene may already have asked for it).
     GameApplication::Instance();
 
     std::signal(SIGINT, OnStopSignal);
