@@ -1,0 +1,24 @@
+#include "game/GameScenes.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Template.h"
+#include "game/Ball.h"
+#include "game/GameScene.h"
+
+void RegisterLevelScene()
+{
+    RegisterAimKinds();
+    if (!engine::ComponentRegistry::Find(GameScene::kSceneName))
+        engine::ComponentRegistry::Register<GameScene>(GameScene::kSceneName);
+    engine::SceneManager::Register(GameScene::kSceneName, [](engine::Scene&) {
+        try
+        {
+            engine::Templates::Instantiate(GameScene::kTemplatePath);
+        }
+        catch (const engine::TemplateError& e)
+        {
+            engine::Log::Error("The level screen cannot be built: {0}", e.what());
+        }
+    });
+}

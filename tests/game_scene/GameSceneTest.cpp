@@ -1,0 +1,425 @@
+// The level screen built from its template over the packaged tables and
+// levels, on the headless display, with an in-memory preference store, a
+// fake clock and a scripted platform.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Display.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIKinds.h"
+#include "framework/CustomButton.h"
+#include "framework/FrameworkKinds.h"
+#include "framework/LevelTemplate.h"
+#include "framework/LoadingScene.h"
+#include "framework/SampleSound2D.h"
+#include "framework/ScreenAdapter.h"
+#include "framework/UGUIAtlas.h"
+#include "game/BrekkaBlock.h"
+#include "game/BrekkaMap.h"
+#include "game/BubbleShoot.h"
+#include "game/GameScene.h"
+#include "game/GameScenes.h"
+#include "tests/game_state/GameStateFixture.h"
+
+using namespace engine;
+
+namespace
+{
+
+std::filesystem::path ShotDir() { return std::filesystem::path(BREKKA_BINARY_ROOT) / "screenshots" / "game_scene"; }
+
+std::string ReadDataFile(const std::string& relative)
+{
+    std::ifstream in(std::filesystem::path(BREKKA_DEFAULT_DATA_ROOT) / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class GameSceneTest : public GameStateTest
+{
+protected:
+    void SetUp() override
+    {
+        Engine::Instance().ResetForTests();
+        EventSystem::Instance().Reset();
+        UGUIAtlas::ResetForTests();
+        LoadingScene::ResetForTests();
+        UIKinds::RegisterAll();
+        RegisterRenderKinds();
+        RegisterFrameworkKinds();
+        RegisterLoadingScenes();
+        Physics2D::Install();
+        RegisterLevelScene();
+        GameScene::Play() = {};
+        DisplayOptions options;
+        options.headless = true;
+        options.screenshotDir = ShotDir().string();
+        ASSERT_TRUE(Display::Instance().Open(options));
+        auto& rs = RenderSystem::Instance();
+        rs.SetTextureCache(&Display::Instance().Textures());
+        rs.SetAtlasCache(&Display::Instance().Atlases());
+        Display::Instance().SetWorldRenderer([](RenderDevice& d) { RenderSystem::Instance().Render(d); });
+        GameStateTest::SetUp();
+        SampleSound2D::SetIsSoundEffectMute(false);
+    }
+
+    void TearDown() override
+    {
+        GameScene::Play() = {};
+        LevelTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelTemplate.txt"));
+        World::Instance().Reset();
+        LoadingScene::ResetForTests();
+        UGUIAtlas::ResetForTests();
+        Display::Instance().SetWorldRenderer({});
+        Display::Instance().Close();
+        Engine::Instance().ResetForTests();
+        GameStateTest::TearDown();
+    }
+
+    GameScene* Open(int level)
+    {
+        Preferences::Instance().SetInt(GameManager::kLevelIndexKey, level);
+        EXPECT_TRUE(SceneManager::LoadScene(GameScene::kSceneName));
+        GameObject* root = FindGameObject("GameScene");
+        return root ? root->GetComponent<GameScene>() : nullptr;
+    }
+
+    static std::string Label(GameScene& s, const char* node)
+    {
+        auto* t = s.NodeComponent<engine::Text>(node);
+        return t ? t->GetText() : "<none>";
+    }
+
+    static const Sprite* GameSprite(const char* name) { return UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::game, name); }
+};
+
+TEST_F(GameSceneTest, TemplateCarriesEveryNodeTheScreenUses)
+{
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    for (const char* name :
+         {"Art3D", "Wall", "Wall1", "Wall2", "Wall3", "Wall4", "__MapNode", "PaoPoint", "Bottom", "Image", "Top",
+          "LevelProLayer", "LevelBg", "LevelDotLayer", "CloseLine", "DotLayer", "UGUILayer", "DragArrow", "DragFinger",
+          "EventSystem", "FPS"})
+        EXPECT_NE(s->Node(name), nullptr) << name;
+    EXPECT_NE(s->Node("Pao"), nullptr);
+    EXPECT_NE(s->NodeComponent<Camera>("MainCamera"), nullptr);
+    EXPECT_NE(s->NodeComponent<Camera>("CanvasCamera"), nullptr);
+    EXPECT_NE(s->NodeComponent<LineRenderer>("BallPos"), nullptr);
+    EXPECT_NE(s->NodeComponent<UGUIEvent>("TouchLayer"), nullptr);
+    EXPECT_NE(s->NodeComponent<BubbleShoot>("BubbleShoot"), nullptr);
+    EXPECT_NE(s->NodeComponent<CanvasScalerAdjust>("Canvas"), nullptr);
+    EXPECT_NE(s->NodeComponent<ScreenAdapter>("ScreenAdapterNode"), nullptr);
+    auto* desk = s->NodeComponent<MeshRenderer>("desk");
+    ASSERT_NE(desk, nullptr);
+    EXPECT_EQ(desk->sharedMaterials.size(), 2u);
+    for (const char* name : {"CrazyShootBg", "BallCountBg", "SoundBtn", "ShakeBtn", "SettingBtn"})
+    {
+        EXPECT_NE(s->NodeComponent<CustomButton>(name), nullptr) << name;
+        EXPECT_NE(s->NodeComponent<CanvasGroup>(name), nullptr) << name;
+    }
+    EXPECT_NE(s->NodeComponent<CustomButton>("DiamondCountBg"), nullptr);
+    for (const char* name : {"CrazyShootPro", "LevelPro"})
+    {
+        auto* image = s->NodeComponent<engine::Image>(name);
+        ASSERT_NE(image, nullptr) << name;
+        EXPECT_EQ(image->type, engine::Image::Type::Filled) << name;
+    }
+    for (const char* name : {"BallCountLabel", "DiamondCountLabel", "ScoreLabel", "CurLevelLabel", "NextLevelLabel"})
+        EXPECT_NE(s->NodeComponent<engine::Text>(name), nullptr) << name;
+    for (const char* name : {"BallBounceBg", "DragTip"})
+        EXPECT_NE(s->NodeComponent<CanvasGroup>(name), nullptr) << name;
+    EXPECT_EQ(s->Node("Wall1")->Tag(), "Wall");
+    EXPECT_EQ(s->Node("Wall4")->Tag(), "GroundWall");
+    // Hidden at creation until its own code shows it.
+    EXPECT_FALSE(s->Node("DragTip")->ActiveSelf());
+    EXPECT_FALSE(s->Node("Pao")->ActiveSelf());
+}
+
+TEST_F(GameSceneTest, LevelLoadBuildsTheBoardAndTheHeadsUpDisplay)
+{
+    gm().SetDiamondCount(12);
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    auto* map = dynamic_cast<BrekkaMap*>(s->Map());
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetTransform()->Parent(), s->MapNode());
+    EXPECT_FALSE(map->GetComponentsInChildren<BrekkaBlock>(true).empty());
+    EXPECT_FLOAT_EQ(s->MapNode()->LocalScale().x, 18.0f / map->width());
+    EXPECT_EQ(gm().BallCount, map->BallCount);
+    EXPECT_EQ(Label(*s, "BallCountLabel"), "X" + std::to_string(map->BallCount));
+    EXPECT_EQ(Label(*s, "CurLevelLabel"), "1");
+    EXPECT_EQ(Label(*s, "NextLevelLabel"), "2");
+    EXPECT_EQ(Label(*s, "DiamondCountLabel"), "12");
+    EXPECT_EQ(Label(*s, "ScoreLabel"), "0");
+    EXPECT_FLOAT_EQ(s->NodeComponent<engine::Image>("LevelPro")->fillAmount, 0.0f);
+    EXPECT_EQ(Preferences::Instance().GetInt(GameManager::kOneLevelPlayTimesKey, 0), 1);
+    EXPECT_EQ(gm().GetGameScene(), s);
+    // The launch point lies under the launcher, at the cannon's depth.
+    EXPECT_FLOAT_EQ(s->BallBeginPos.z, GameScene::kPaoZ);
+    EXPECT_EQ(s->Node("Pao")->GetTransform()->Position(), s->BallBeginPos);
+
+    // The next level replaces the board in the same scene object.
+    GameObject* first = s->MapObject();
+    Preferences::Instance().SetInt(GameManager::kLevelIndexKey, 2);
+    ASSERT_TRUE(s->ReloadGameScene());
+    EXPECT_NE(s->MapObject(), first);
+    EXPECT_EQ(FindGameObject("GameScene")->GetComponent<GameScene>(), s);
+    Engine::Instance().RunFrames(1);
+    EXPECT_EQ(s->MapNode()->GetGameObject()->Children().size(), 1u);
+    EXPECT_EQ(Label(*s, "CurLevelLabel"), "2");
+    EXPECT_EQ(Preferences::Instance().GetInt(GameManager::kOneLevelPlayTimesKey, 0), 2);
+}
+
+TEST_F(GameSceneTest, LevelNumbersWrapPastTheLastLevel)
+{
+    struct Case
+    {
+        int level, count, played;
+    };
+    for (Case c : {Case{100, 100, 100}, {101, 100, 1}, {200, 100, 100}, {1, 100, 1}, {41, 40, 1}, {80, 40, 40}})
+        EXPECT_EQ(GameScene::WrapLevel(c.level, c.count), c.played) << c.level << " of " << c.count;
+
+    // Past the packaged levels the first board comes back under the real number.
+    const int count = ItemManager::Instance().LevelCount;
+    ASSERT_GT(count, 1);
+    int widthOfFirst = 0;
+    GameScene::Play().buildBoard = [&](Transform* parent, const nlohmann::ordered_json& level, std::string*) {
+        widthOfFirst = level.value("w", 0);
+        return GameSceneBoard{GameObject::Create("Board", parent), widthOfFirst, 4, nullptr};
+    };
+    GameScene* s = Open(count + 1);
+    ASSERT_NE(s, nullptr);
+    auto first = nlohmann::json::parse(*Resources::LoadText("Levels/" + LevelTemplate::Tem("1")->LevelID));
+    EXPECT_EQ(widthOfFirst, first["w"].get<int>());
+    EXPECT_EQ(Label(*s, "CurLevelLabel"), std::to_string(count + 1));
+    EXPECT_EQ(Label(*s, "NextLevelLabel"), std::to_string(count + 2));
+}
+
+TEST_F(GameSceneTest, BoardScaleFollowsItsWidth)
+{
+    int width = 9;
+    GameScene::Play().buildBoard = [&](Transform* parent, const nlohmann::ordered_json&, std::string*) {
+        return GameSceneBoard{GameObject::Create("Board", parent), width, 4, nullptr};
+    };
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    const float nine = s->MapNode()->LocalScale().x;
+    width = 18;
+    ASSERT_TRUE(s->ReloadGameScene());
+    EXPECT_FLOAT_EQ(nine, 2 * s->MapNode()->LocalScale().x);
+    EXPECT_EQ(s->MapObject()->GetTransform()->LocalPosition(), Vec3(0, 0, 0));
+}
+
+TEST_F(GameSceneTest, GiftLevelKeepsTheLeftoverBallsAndHidesTheCounters)
+{
+    GameScene* s = Open(4);
+    ASSERT_NE(s, nullptr);
+    gm().BallCount = 7;
+    Preferences::Instance().SetInt(GameManager::kLevelIndexKey, 5);
+    ASSERT_TRUE(s->ReloadGameScene());
+    EXPECT_TRUE(gm().IsGiftLevel);
+    EXPECT_EQ(s->PreBallCount, 7);
+    EXPECT_EQ(gm().BallCount, 7);
+    EXPECT_FLOAT_EQ(s->NodeComponent<engine::Image>("LevelPro")->fillAmount, 1.0f);
+    for (const char* name : {"CrazyShootBg", "CrazyShootPro", "BallCountBg"})
+        EXPECT_FALSE(s->Node(name)->ActiveSelf()) << name;
+
+    // The next normal level shows them again.
+    Preferences::Instance().SetInt(GameManager::kLevelIndexKey, 6);
+    ASSERT_TRUE(s->ReloadGameScene());
+    for (const char* name : {"CrazyShootBg", "CrazyShootPro", "BallCountBg"})
+        EXPECT_TRUE(s->Node(name)->ActiveSelf()) << name;
+}
+
+TEST_F(GameSceneTest, LevelDotsFillThroughEachGroupOfFive)
+{
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    struct Case
+    {
+        int level;
+        const char* dots[4];
+    };
+    const Case cases[] = {
+        {1, {"LevelDot1", "LevelDot2", "LevelDot2", "LevelBoss_02"}},
+        {4, {"LevelDot1", "LevelDot1", "LevelDot1", "LevelBoss_01"}},
+        {5, {"LevelDot1", "LevelDot1", "LevelDot1", "LevelBoss_01"}},
+        {6, {"LevelDot1", "LevelDot2", "LevelDot2", "LevelBoss_02"}},
+        {9, {"LevelDot1", "LevelDot1", "LevelDot1", "LevelBoss_01"}},
+    };
+    for (const Case& c : cases)
+    {
+        gm().CurrentLevel = c.level;
+        s->RefreshLevelInfo();
+        for (int i = 0; i < 4; ++i)
+        {
+            const std::string dot = "LevelDot" + std::to_string(i + 1);
+            ASSERT_NE(GameSprite(c.dots[i]), nullptr) << c.dots[i];
+            EXPECT_EQ(s->NodeComponent<engine::Image>(dot)->sprite, GameSprite(c.dots[i])) << c.level << " " << dot;
+        }
+    }
+}
+
+TEST_F(GameSceneTest, MissingLevelGoesHomeAndKeepsProgress)
+{
+    const std::string table = ReadDataFile("Tables/LevelTemplate.txt");
+    struct Case
+    {
+        const char* name;
+        std::string table;
+    };
+    const Case cases[] = {
+        {"no level file", "1%^%NoSuchLevel%^%normal%-%2%^%2%^%normal"},
+        {"no row for the level", "2%^%2%^%normal%-%3%^%3%^%normal"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoadingScene::ResetForTests();
+        LevelTemplate::SetSerializeCsv(c.table);
+        Preferences::Instance().SetInt(GameManager::kOneLevelPlayTimesKey, 3);
+        GameScene* s = Open(1);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->MapObject(), nullptr);
+        EXPECT_TRUE(LoadingScene::Loading);
+        EXPECT_EQ(LoadingScene::NextScene, "HomeScene");
+        EXPECT_EQ(Preferences::Instance().GetInt(GameManager::kLevelIndexKey, 0), 1);
+        EXPECT_EQ(Preferences::Instance().GetInt(GameManager::kOneLevelPlayTimesKey, 0), 3);
+        World::Instance().Reset();
+    }
+    // A level file that is not a level record.
+    LoadingScene::ResetForTests();
+    LevelTemplate::SetSerializeCsv(table);
+    GameScene::Play().buildBoard = [](Transform*, const nlohmann::ordered_json&, std::string* error) {
+        *error = "bad record";
+        return GameSceneBoard{};
+    };
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(LoadingScene::NextScene, "HomeScene");
+    EXPECT_EQ(Preferences::Instance().GetInt(GameManager::kLevelIndexKey, 0), 1);
+}
+
+TEST_F(GameSceneTest, SettingsFanOpensAndClosesAndIgnoresPressesWhileTurning)
+{
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    auto* setting = s->Node("SettingBtn")->GetRectTransform();
+    auto* shake = s->Node("ShakeBtn")->GetRectTransform();
+    auto* button = s->NodeComponent<CustomButton>("SettingBtn");
+    const float closedY = setting->AnchoredPosition().y;
+    EXPECT_EQ(shake->AnchoredPosition().y, closedY);
+    EXPECT_NE(s->ShakeBtnSavedY, closedY);
+    EXPECT_FLOAT_EQ(s->NodeComponent<CanvasGroup>("ShakeBtn")->alpha, 0.0f);
+
+    s->OnSettingBtnClicked();
+    EXPECT_TRUE(s->IsOpen);
+    EXPECT_FALSE(button->IsEnabled());
+    s->OnSettingBtnClicked(); // during the turn: nothing
+    EXPECT_TRUE(s->IsOpen);
+    Engine::Instance().RunFrames(30);
+    EXPECT_TRUE(button->IsEnabled());
+    EXPECT_FLOAT_EQ(shake->AnchoredPosition().y, s->ShakeBtnSavedY);
+    EXPECT_FLOAT_EQ(s->Node("SoundBtn")->GetRectTransform()->AnchoredPosition().y, s->SoundBtnSavedY);
+    EXPECT_FLOAT_EQ(s->NodeComponent<CanvasGroup>("ShakeBtn")->alpha, 1.0f);
+
+    s->OnSettingBtnClicked();
+    Engine::Instance().RunFrames(30);
+    EXPECT_FALSE(s->IsOpen);
+    EXPECT_FLOAT_EQ(shake->AnchoredPosition().y, closedY);
+    EXPECT_FLOAT_EQ(s->NodeComponent<CanvasGroup>("SoundBtn")->alpha, 0.0f);
+}
+
+TEST_F(GameSceneTest, ShakeAndSoundSwitchesToggleAndStore)
+{
+    struct Case
+    {
+        int stored, after;
+        const char* sprite;
+    };
+    for (Case c : {Case{1, 0, "Shake_02"}, {0, 1, "Shake_01"}, {2, 1, "Shake_01"}})
+    {
+        Preferences::Instance().SetInt(GameManager::kShakeStateKey, c.stored);
+        GameScene* s = Open(1);
+        ASSERT_NE(s, nullptr);
+        s->OnShakeBtnClicked();
+        EXPECT_EQ(Preferences::Instance().GetInt(GameManager::kShakeStateKey, -1), c.after) << c.stored;
+        EXPECT_EQ(gm().IsShake, c.after == 1) << c.stored;
+        EXPECT_EQ(s->NodeComponent<engine::Image>("ShakeBtn")->sprite, GameSprite(c.sprite)) << c.stored;
+        World::Instance().Reset();
+    }
+
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->NodeComponent<engine::Image>("SoundBtn")->sprite, GameSprite("Sound_01"));
+    s->OnSoundBtnClicked();
+    EXPECT_TRUE(SampleSound2D::IsSoundEffectMute());
+    EXPECT_EQ(s->NodeComponent<engine::Image>("SoundBtn")->sprite, GameSprite("Sound_02"));
+    s->OnSoundBtnClicked();
+    EXPECT_FALSE(SampleSound2D::IsSoundEffectMute());
+    EXPECT_EQ(s->NodeComponent<engine::Image>("SoundBtn")->sprite, GameSprite("Sound_01"));
+}
+
+TEST_F(GameSceneTest, BannerIsAskedForOncePerSceneFromItsOpeningLevel)
+{
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(platform.banners.empty()); // below the slot's opening level
+    Preferences::Instance().SetInt(GameManager::kLevelIndexKey, 3);
+    ASSERT_TRUE(s->ReloadGameScene());
+    ASSERT_TRUE(s->ReloadGameScene());
+    ASSERT_EQ(platform.banners.size(), 1u);
+    EXPECT_EQ(platform.banners[0], "bottom:banner_game");
+}
+
+TEST_F(GameSceneTest, ReloadDropsTheHeldBallAndStopsTheScreenShake)
+{
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    Transform* cam = s->MainCamera()->GetTransform();
+    const Vec3 rest = cam->LocalPosition();
+    s->CurrentBallObj = GameObject::Create("HeldBall");
+    s->HaveBall = true;
+    Tween::To<float>([] { return 0.0f; }, [cam](const float& x) { cam->SetLocalPosition({x, 0, 0}); }, 3.0f, 1.0f)
+        .SetId(GameScene::kShakeTweenId);
+    Engine::Instance().RunFrames(10);
+    ASSERT_NE(cam->LocalPosition(), rest);
+    ASSERT_TRUE(s->ReloadGameScene());
+    EXPECT_FALSE(s->HaveBall);
+    EXPECT_EQ(s->CurrentBallObj.Get(), nullptr);
+    EXPECT_EQ(cam->LocalPosition(), rest);
+    Engine::Instance().RunFrames(10);
+    EXPECT_EQ(cam->LocalPosition(), rest);
+}
+
+TEST_F(GameSceneTest, ScreenshotOfTheFirstLevel)
+{
+    std::filesystem::remove_all(ShotDir());
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    Engine::Instance().RunFrames(40);
+    Display::Instance().RequestScreenshot("level-01");
+    Engine::Instance().RunFrames(2);
+    EXPECT_TRUE(std::filesystem::exists(ShotDir() / "level-01.png"));
+}
+
+} // namespace
