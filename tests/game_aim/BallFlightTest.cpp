@@ -5,7 +5,10 @@
 
 #include "tests/game_aim/AimFixture.h"
 
+#include "engine/core/Template.h"
 #include "engine/core/TweenManager.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "game/Trajectory.h"
 
 using engine::Vec2;
@@ -272,6 +275,28 @@ TEST_F(BallFlightTest, ReflectionTable)
         EXPECT_NEAR(r.x, c.want.x, 1e-5f);
         EXPECT_NEAR(r.y, c.want.y, 1e-5f);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(BallFlightTest, TemplateCarriesWhatTheFlightNeeds)
+{
+    engine::RegisterRenderKinds();
+    RegisterAimKinds();
+    gm().BallRadiusRatio = 1.2f;
+    engine::GameObject* g = engine::Templates::Instantiate(Ball::kTemplatePath);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Tag(), "Ball");
+    EXPECT_EQ(g->Layer(), engine::kBallLayer);
+    EXPECT_NE(g->GetComponent<engine::Rigidbody2D>(), nullptr);
+    EXPECT_NE(g->GetComponent<engine::MeshRenderer>(), nullptr);
+    ASSERT_NE(g->GetComponent<Ball>(), nullptr);
+    // The collider's world radius is the cast radius, 0.5 x the ratio.
+    EXPECT_FLOAT_EQ(g->GetComponent<engine::CircleCollider2D>()->Radius() * g->GetTransform()->LocalScale().x,
+                    0.5f * 1.2f);
 }
 
 } // namespace
