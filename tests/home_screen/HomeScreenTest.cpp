@@ -11,6 +11,7 @@
 #include "framework/CustomButton.h"
 #include "engine/store/Preferences.h"
 #include "game/TarvikHelper.h"
+#include "home/DailySpin.h"
 #include "tests/home_screen/HomeScreenFixture.h"
 
 using namespace engine;
@@ -233,6 +234,23 @@ TEST_F(HomeScreenTest, SwitchesTakeTapsOnceTheFanIsOpen)
     Tap(home->Nodes().Node("SoundBtn"));
     EXPECT_FALSE(SampleSound2D::IsSoundEffectMute());
     EXPECT_EQ(Icon(home, "SoundBtn"), GameSprite("Sound_01"));
+}
+
+TEST_F(HomeScreenTest, DailyWheelOpensUnderUirootAndItsBackRefreshesTheWallet)
+{
+    gm().SetDiamondCount(10);
+    HomeScene* home = LoadHome();
+    Tap(home->Nodes().Node("DailySpinBtn"));
+    DailySpin* wheel = DailySpin::Live();
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->GetGameObject()->GetTransform()->Parent(), home->ccuirootTransform());
+    EXPECT_EQ(wheel->EnterScene, "home");
+    EXPECT_TRUE(wheel->IsPanelShow());
+    Frames(30);
+    gm().SetDiamondCount(77); // what the wheel granted
+    EXPECT_EQ(LabelText(home, "DiamondLabel"), "10");
+    wheel->OnBackBtnClicked();
+    EXPECT_EQ(LabelText(home, "DiamondLabel"), "77");
 }
 
 TEST_F(HomeScreenTest, RemoteAdControlDocumentIsRetriedEveryFiveSecondsOfGameTime)
