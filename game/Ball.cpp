@@ -219,4 +219,5 @@ void RegisterAimKinds()
     engine::ComponentRegistry::Register<Ball>("Ball");
     engine::ComponentRegistry::Register<BubbleShoot>("BubbleShoot");
     engine::ComponentRegistry::Register<DynamicBubble>("DynamicBubble");
+    engine::ComponentRegistry::Register<DynamicBubbleUGUI>("DynamicBubbleUGUI");
 }

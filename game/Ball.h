@@ -66,6 +66,7 @@ private:
     engine::Vec3 mBallPosition;
 };
 
-// Registers the "Ball", "BubbleShoot" and "DynamicBubble" component kinds
+// Registers the "Ball", "BubbleShoot", "DynamicBubble" and
+// "DynamicBubbleUGUI" component kinds
 // for templates (idempotent).
 void RegisterAimKinds();

@@ -7,8 +7,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/BubbleShoot.h"
 #include "game/DynamicBubble.h"
 
@@ -154,6 +156,53 @@ TEST_F(BubbleComponents, ShooterFeedsTheBubbleEveryFrameAndSpringsBack)
     EXPECT_TRUE(overshot);
     EXPECT_EQ(shoot->offset, (Vec2{}));
     EXPECT_EQ(bubble->offset(), (Vec2{}));
+}
+
+TEST_F(BubbleComponents, UiBubbleTintsMovesTheBallAndFadesTheGlowWithThePull)
+{
+    engine::GameObject* g = engine::GameObject::CreateUI("BubbleShoot");
+    engine::GameObject* ready = engine::GameObject::CreateUI("BallReady", g->GetTransform());
+    engine::GameObject* glow = engine::GameObject::CreateUI("BallBounceBg", g->GetTransform());
+    auto* group = glow->AddComponent<engine::CanvasGroup>();
+    auto* bubble = g->AddComponent<DynamicBubbleUGUI>();
+    EXPECT_FALSE(bubble->raycastTarget);
+
+    struct Case
+    {
+        Vec2 offset;
+        engine::Color tint;  // before clamping
+        engine::Rgba8 drawn; // vertex colour
+        float glowAlpha, glowScale;
+    } cases[] = {
+        {{0, 0}, {0.96f, 0.9f, 0.37f, 1}, {245, 230, 94, 255}, 0, 0},
+        {{-20, -70}, {0.9915f, 0.97f, 0.895f, 71}, {253, 247, 228, 255}, 0.5f, 1},
+        {{0, -100}, {1.005f, 1.0f, 1.12f, 101}, {255, 255, 255, 255}, 100.0f / 140, 100.0f / 70},
+        {{140, -20}, {1.023f, 1.04f, 1.42f, 141}, {255, 255, 255, 255}, 1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.offset.x) + "," + std::to_string(c.offset.y));
+        bubble->offset(c.offset);
+        bubble->size(20);
+        engine::Engine::Instance().RunFrames(1);
+        EXPECT_FALSE(bubble->IsDirty());
+        EXPECT_NEAR(bubble->CurColor.r, c.tint.r, 1e-4f);
+        EXPECT_NEAR(bubble->CurColor.g, c.tint.g, 1e-4f);
+        EXPECT_NEAR(bubble->CurColor.b, c.tint.b, 1e-4f);
+        EXPECT_NEAR(bubble->CurColor.a, c.tint.a, 1e-4f);
+        EXPECT_EQ(ready->GetRectTransform()->AnchoredPosition(), c.offset);
+        EXPECT_NEAR(group->alpha, c.glowAlpha, 1e-5f);
+        EXPECT_NEAR(glow->GetTransform()->LocalScale().x, c.glowScale, 1e-5f);
+
+        engine::Geometry geometry;
+        engine::TexturePtr texture;
+        bubble->PopulateMesh(geometry, texture);
+        EXPECT_EQ(texture, nullptr);
+        ASSERT_FALSE(geometry.vertices.empty());
+        EXPECT_EQ(geometry.vertices.size(), bubble->WorkMesh().positions.size());
+        EXPECT_EQ(geometry.vertices[0].color, c.drawn);
+        EXPECT_EQ(geometry.indices.size(), 3 * (geometry.vertices.size() - 2));
+    }
 }
 
 } // namespace
