@@ -22,6 +22,7 @@
 #include "game/GameManager.h"
 #include "game/TarvikHelper.h"
 #include "home/DailySpin.h"
+#include "home/IapStore.h"
 #include "home/SelectLevel.h"
 #include "platform/VornApplication.h"
 
@@ -336,7 +337,8 @@ void HomeScene::OnDailySpinBtnClicked()
 void HomeScene::OnIapBtnClicked()
 {
     SampleSound2D::PlayEffect(kPopupSound);
-    Log::Info("HomeScene: the in-app store is not available in this build");
+    if (IapStore* store = IapStore::Create(ccuirootTransform(), OnBackCallback()))
+        store->doPanelClickedAction(true);
 }
 
 void HomeScene::OnLevelBtnCilciked()

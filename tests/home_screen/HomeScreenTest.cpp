@@ -2,6 +2,7 @@
 // begin-game interstitial gate, the settings fan and its two switches, the
 // retry of the remote ad-control document, and the headless screenshots.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Text.h"
@@ -12,6 +13,7 @@
 #include "engine/store/Preferences.h"
 #include "game/TarvikHelper.h"
 #include "home/DailySpin.h"
+#include "home/IapStore.h"
 #include "tests/home_screen/HomeScreenFixture.h"
 
 using namespace engine;
@@ -236,21 +238,41 @@ TEST_F(HomeScreenTest, SwitchesTakeTapsOnceTheFanIsOpen)
     EXPECT_EQ(Icon(home, "SoundBtn"), GameSprite("Sound_01"));
 }
 
-TEST_F(HomeScreenTest, DailyWheelOpensUnderUirootAndItsBackRefreshesTheWallet)
+struct StoreButtonCase
 {
-    gm().SetDiamondCount(10);
-    HomeScene* home = LoadHome();
-    Tap(home->Nodes().Node("DailySpinBtn"));
-    DailySpin* wheel = DailySpin::Live();
-    ASSERT_NE(wheel, nullptr);
-    EXPECT_EQ(wheel->GetGameObject()->GetTransform()->Parent(), home->ccuirootTransform());
-    EXPECT_EQ(wheel->EnterScene, "home");
-    EXPECT_TRUE(wheel->IsPanelShow());
-    Frames(30);
-    gm().SetDiamondCount(77); // what the wheel granted
-    EXPECT_EQ(LabelText(home, "DiamondLabel"), "10");
-    wheel->OnBackBtnClicked();
-    EXPECT_EQ(LabelText(home, "DiamondLabel"), "77");
+    const char* button;
+    std::function<PopupPanel*()> live;
+    std::function<void(PopupPanel*)> back;
+};
+
+TEST_F(HomeScreenTest, StoreButtonsOpenTheirPopupUnderUirootAndBackRefreshesTheWallet)
+{
+    const StoreButtonCase cases[] = {
+        {"DailySpinBtn", [] { return static_cast<PopupPanel*>(DailySpin::Live()); },
+         [](PopupPanel* p) { static_cast<DailySpin*>(p)->OnBackBtnClicked(); }},
+        {"IapBtn", [] { return static_cast<PopupPanel*>(IapStore::Live()); },
+         [](PopupPanel* p) { static_cast<IapStore*>(p)->OnBackBtnClicked(); }},
+    };
+    for (const StoreButtonCase& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        TearDown();
+        SetUp();
+        gm().SetDiamondCount(10);
+        HomeScene* home = LoadHome();
+        Tap(home->Nodes().Node(c.button));
+        PopupPanel* popup = c.live();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->GetGameObject()->GetTransform()->Parent(), home->ccuirootTransform());
+        EXPECT_TRUE(popup->IsPanelShow());
+        if (auto* wheel = dynamic_cast<DailySpin*>(popup))
+            EXPECT_EQ(wheel->EnterScene, "home");
+        Frames(30);
+        gm().SetDiamondCount(77); // what the popup granted
+        EXPECT_EQ(LabelText(home, "DiamondLabel"), "10");
+        c.back(popup);
+        EXPECT_EQ(LabelText(home, "DiamondLabel"), "77");
+    }
 }
 
 TEST_F(HomeScreenTest, RemoteAdControlDocumentIsRetriedEveryFiveSecondsOfGameTime)
