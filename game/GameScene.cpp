@@ -358,6 +358,8 @@ bool GameScene::ReloadGameScene()
     // 17.
     if (Play().levelEntry)
         Play().levelEntry(*this, mIsBossLevel ? "@1035" : mIsGiftLevel ? "@1036" : "");
+    else if (auto* map = dynamic_cast<BrekkaMap*>(mMap.Get()))
+        map->BreakableBlocksScaleAction({});
 
     // 18.
     ShowBanner();
