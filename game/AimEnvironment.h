@@ -1,9 +1,10 @@
 #pragma once
 
 // What the ball flight and the trajectory preview need to know about, and
-// do to, the board they fly over. The level scene installs an environment
-// that answers from its block and reward components; without one every
-// object reads as a plain collider and the board actions do nothing.
+// do to, the board they fly over. By default the board's own block
+// components answer; tests install scripted boards.
+
+#include <functional>
 
 #include "engine/core/Math.h"
 
@@ -39,9 +40,28 @@ public:
     // The hanging reward ("BlockBounce") struck with the segment's start velocity.
     virtual void RewardHit(engine::GameObject* reward, engine::Vec2 vel0, Ball* ball) = 0;
 
-    // The installed environment, or a plain one whose answers are None and
-    // whose actions do nothing. Install(nullptr) restores the plain one; the
-    // caller keeps ownership.
+    // The installed environment, or the board's (BoardAimEnvironment).
+    // Install(nullptr) restores the board's; the caller keeps ownership.
     static AimEnvironment& Current();
     static void Install(AimEnvironment* environment);
+};
+
+// The board as the level scene has it: kinds from the block component on
+// the object, the force ratio stored into it. The knock-loose drop, the TNT
+// blast and the reward hit go to the handlers that the block and reward
+// rules install (nothing happens while a handler is unset).
+class BoardAimEnvironment final : public AimEnvironment
+{
+public:
+    static BoardAimEnvironment& Instance();
+
+    std::function<void(engine::GameObject* block)> normalBlockDrop;
+    std::function<void(engine::GameObject* block)> tntExplosion;
+    std::function<void(engine::GameObject* reward, engine::Vec2 vel0, Ball* ball)> rewardHit;
+
+    AimBlockKind BlockKind(engine::GameObject* object) override;
+    void SetBlockForceRatio(engine::GameObject* block, float ratio) override;
+    void DoNormalBlockDrop(engine::GameObject* block) override;
+    void TNTExplosion(engine::GameObject* block) override;
+    void RewardHit(engine::GameObject* reward, engine::Vec2 vel0, Ball* ball) override;
 };

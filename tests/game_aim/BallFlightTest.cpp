@@ -9,6 +9,7 @@
 #include "engine/core/TweenManager.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "game/BrekkaBlock.h"
 #include "game/Trajectory.h"
 
 using engine::Vec2;
@@ -297,6 +298,62 @@ TEST_F(BallFlightTest, TemplateCarriesWhatTheFlightNeeds)
     // The collider's world radius is the cast radius, 0.5 x the ratio.
     EXPECT_FLOAT_EQ(g->GetComponent<engine::CircleCollider2D>()->Radius() * g->GetTransform()->LocalScale().x,
                     0.5f * 1.2f);
+}
+
+} // namespace
+
+namespace
+{
+
+class BoardEnvironmentTest : public AimBoardTest
+{
+protected:
+    void SetUp() override
+    {
+        AimBoardTest::SetUp();
+        AimEnvironment::Install(nullptr); // the board's own
+    }
+    void TearDown() override
+    {
+        BoardAimEnvironment::Instance().normalBlockDrop = nullptr;
+        AimBoardTest::TearDown();
+    }
+};
+
+TEST_F(BoardEnvironmentTest, KindsComeFromTheBlockComponents)
+{
+    BoardAimEnvironment& board = BoardAimEnvironment::Instance();
+    EXPECT_EQ(&AimEnvironment::Current(), &board);
+    struct Case
+    {
+        BrekkaBlock* block;
+        AimBlockKind kind;
+    } cases[] = {
+        {BrekkaBlock::Create<BrekkaCubeNormal>(nullptr), AimBlockKind::Normal},
+        {BrekkaBlock::Create<BrekkaRhombNormal>(nullptr), AimBlockKind::Normal},
+        {BrekkaBlock::Create<BrekkaTNT>(nullptr), AimBlockKind::TNT},
+        {BrekkaBlock::Create<BrekkaBallGlass>(nullptr), AimBlockKind::Glass},
+        {BrekkaBlock::Create<BrekkaSharpUnbreak>(nullptr), AimBlockKind::Unbreakable},
+        {BrekkaBlock::Create<BrekkaDiamond>(nullptr), AimBlockKind::Other},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(board.BlockKind(c.block->GetGameObject()), c.kind) << c.block->typeNumber();
+    EXPECT_EQ(board.BlockKind(Box("Plain", {0, 0}, {1, 1})), AimBlockKind::None);
+}
+
+TEST_F(BoardEnvironmentTest, BallKnocksARealBlockLooseUnderPlayTypeTwo)
+{
+    gm().PlayType = 2;
+    std::vector<engine::GameObject*> dropped;
+    BoardAimEnvironment::Instance().normalBlockDrop = [&](engine::GameObject* b) { dropped.push_back(b); };
+    BrekkaBlock* block = BrekkaBlock::Create<BrekkaCubeNormal>(nullptr);
+    block->GetTransform()->SetPosition({5, 0, 0});
+    Ball* ball = Launch({30, 0}, {0, 0});
+    for (int i = 0; i < 20 && ball->Vel0().x > 0; ++i)
+        ball->FixedUpdate();
+    EXPECT_EQ(block->BlockForceRatio, 200.0f);
+    EXPECT_EQ(block->BlockRigidBody->BodyType(), engine::RigidbodyType2D::Dynamic);
+    EXPECT_EQ(dropped, std::vector<engine::GameObject*>{block->GetGameObject()});
 }
 
 } // namespace
