@@ -1,5 +1,7 @@
 #include "game/BoardKinds.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -22,6 +24,9 @@ namespace
 // across, whatever the board's width, above the desk.
 constexpr float kBoardSpan = 18.0f;
 constexpr float kBoardBottomY = -9.0f;
+// Inner edge of the top wall: a tall board rises from lower down so that it
+// still fits under it.
+constexpr float kBoardTopLimitY = 13.0f;
 
 GameObject* MakeSlab(const char* name, Transform* parent, Vec3 position, Vec3 size, Color color)
 {
@@ -51,11 +56,12 @@ void BuildLevelView(Scene&)
 
     Transform* art = GameObject::Create("Art3D", root->GetTransform())->GetTransform();
     // Desk: a frame round the board and the table top behind it.
-    MakeSlab("desk", art, {0, -1, 1.2f}, {21, 29, 1.5f}, Color(0.93f, 0.88f, 0.78f, 1));
-    MakeSlab("Wall1", art, {-10.0f, -1, 0}, {1.0f, 29, 1.2f}, Color(0.55f, 0.4f, 0.3f, 1));
-    MakeSlab("Wall2", art, {10.0f, -1, 0}, {1.0f, 29, 1.2f}, Color(0.55f, 0.4f, 0.3f, 1));
-    MakeSlab("Wall3", art, {0, 13.0f, 0}, {21, 1.0f, 1.2f}, Color(0.55f, 0.4f, 0.3f, 1));
-    MakeSlab("Wall4", art, {0, -15.0f, 0}, {21, 1.0f, 1.2f}, Color(0.55f, 0.4f, 0.3f, 1));
+    const Color wood(0.55f, 0.4f, 0.3f, 1);
+    MakeSlab("desk", art, {0, -0.5f, 1.2f}, {20, 29, 1.5f}, Color(0.93f, 0.88f, 0.78f, 1));
+    MakeSlab("Wall1", art, {-9.6f, -0.5f, 0}, {1.2f, 29, 1.2f}, wood);
+    MakeSlab("Wall2", art, {9.6f, -0.5f, 0}, {1.2f, 29, 1.2f}, wood);
+    MakeSlab("Wall3", art, {0, kBoardTopLimitY + 0.6f, 0}, {20.4f, 1.2f, 1.2f}, wood);
+    MakeSlab("Wall4", art, {0, -14.6f, 0}, {20.4f, 1.2f, 1.2f}, wood);
 
     GameObject* mapNode = GameObject::Create("__MapNode", art);
     // The level id the level table gives for the number, else the number itself.
@@ -71,7 +77,8 @@ void BuildLevelView(Scene&)
     }
     const float s = kBoardSpan / float(map->width());
     mapNode->GetTransform()->SetLocalScale({s, s, s});
-    mapNode->GetTransform()->SetLocalPosition({-kBoardSpan / 2 + s / 2, kBoardBottomY + s / 2, 0});
+    const float bottom = std::min(kBoardBottomY, kBoardTopLimitY - s * float(map->height()));
+    mapNode->GetTransform()->SetLocalPosition({-kBoardSpan / 2 + s / 2, bottom + s / 2, 0});
     map->GetTransform()->SetLocalPosition({0, 0, 0});
     map->BreakableBlocksScaleAction({});
 }

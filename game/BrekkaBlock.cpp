@@ -279,8 +279,6 @@ bool BrekkaBlock::IsUnbreakable() const
 
 bool BrekkaBlock::IsTNT() const { return type() == Type::tnt; }
 
-void BrekkaBlock::Awake() { OnCreate(); }
-
 void BrekkaBlock::OnCreate()
 {
     GameObject* go = GetGameObject();

@@ -75,10 +75,21 @@ public:
     template <typename T> static T* Create(engine::Transform* parent)
     {
         engine::GameObject* go = engine::GameObject::Create("Block", parent);
-        return go->AddComponent<T>();
+        T* block = go->AddComponent<T>();
+        // Inside a scene or template build, Awake waits for the whole tree;
+        // a block is placed and coloured at once, so it is set up now.
+        block->EnsureCreated();
+        return block;
     }
 
-    void Awake() final;
+    void Awake() final { EnsureCreated(); }
+    void EnsureCreated()
+    {
+        if (mCreated)
+            return;
+        mCreated = true;
+        OnCreate();
+    }
 
     virtual Type type() const = 0;
     int typeNumber() const { return int(type()); }
@@ -148,6 +159,7 @@ private:
     engine::MeshRenderer* mMeshRenderer = nullptr;
     engine::Color mRenderColor{0, 0, 0, 0};
     bool mIsChangeColor = false;
+    bool mCreated = false;
     engine::Tween mBottomCheck;
 };
 

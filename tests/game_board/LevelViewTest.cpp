@@ -6,11 +6,14 @@
 
 #include "BoardFixture.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/core/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Display.h"
 #include "game/BoardKinds.h"
+#include "game/BrekkaBlock.h"
 #include "game/BrekkaMap.h"
+#include "engine/render/MeshRenderer.h"
 
 using namespace engine;
 
@@ -23,6 +26,7 @@ TEST_F(BoardTest, LevelViewShowsPackagedLevels)
     options.screenshotDir = dir.string();
     ASSERT_TRUE(Display::Instance().Open(options));
     RegisterBoardScenes();
+    RegisterRenderKinds();
     for (int level : {1, 4, 5, 12, 22, 39})
     {
         SCOPED_TRACE(level);
@@ -31,6 +35,13 @@ TEST_F(BoardTest, LevelViewShowsPackagedLevels)
         Advance(1.0f, 1.0f / 60.0f);
         auto* mapObj = GameObject::Find("BrekkaMap");
         ASSERT_NE(mapObj, nullptr);
+        // Blocks made while the scene is being built are set up at once.
+        for (BrekkaBlock* b : mapObj->GetComponentsInChildren<BrekkaBlock>())
+        {
+            ASSERT_NE(b->meshFilter(), nullptr);
+            EXPECT_NE(b->meshFilter()->sharedMesh, nullptr);
+            EXPECT_FLOAT_EQ(b->GetTransform()->LocalScale().x, 1.0f);
+        }
         ASSERT_NE(Camera::Main(), nullptr);
         const std::string name = "level_" + std::to_string(level);
         Display::Instance().RequestScreenshot(name);
