@@ -20,8 +20,11 @@
 #include "framework/FrameworkKinds.h"
 #include "framework/LoadingScene.h"
 #include "framework/LocalizeTexts.h"
+#include "game/Ball.h"
 #include "game/BoardKinds.h"
 #include "game/GameApplication.h"
+#include "game/GameScenes.h"
+#include "home/HomeScenes.h"
 #include "platform/PlatformSetup.h"
 
 using namespace engine;
@@ -82,6 +85,9 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     RegisterLoadingScenes();
     RegisterBoardKinds();
     RegisterBoardScenes();
+    RegisterAimKinds();
+    RegisterLevelScene();
+    RegisterHomeScenes();
     RegisterGameScenes();
     GameApplication::InstallHooks();
     LocalizeTexts::ApplyLanguageSetting(settings.lang);
