@@ -24,8 +24,8 @@ engine::CanvasGroup* GroupOf(engine::GameObject* go)
 }
 } // namespace
 
-DieReborn* DieReborn::Create(engine::Transform* parent, int rewardInterval, const std::string& id, Callback reborncb,
-                             Callback skipcb)
+DieReborn* DieReborn::Create(engine::Transform* parent, int rewardInterval, const std::string& id,
+                             Callback reborncb, Callback skipcb)
 {
     if (DieReborn* live = sInstance.Get(); PopupPanel::IsLive(live))
         return live;

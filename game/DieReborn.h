@@ -22,8 +22,8 @@ public:
     static constexpr const char* kCoolDownKey = "RebornRewardAdsCD";
     static constexpr int kExtraBalls = 3;
 
-    static DieReborn* Create(engine::Transform* parent, int rewardInterval, const std::string& id, Callback reborncb,
-                             Callback skipcb);
+    static DieReborn* Create(engine::Transform* parent, int rewardInterval, const std::string& id,
+                             Callback reborncb, Callback skipcb);
     static DieReborn* Live() { return sInstance.Get(); }
 
     void Awake() override;

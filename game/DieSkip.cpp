@@ -120,7 +120,8 @@ void DieSkip::OnRelayBtnClicked()
     TarvikHelper::SetWatchAdsBeginTime();
     engine::Handle<DieSkip> self = this;
     const int interval = gate.slot.interval;
-    platform->ShowInterstitialAdForTag(gate.slot.id, [self, interval] { onInterstitialClosed(self, interval); });
+    platform->ShowInterstitialAdForTag(gate.slot.id,
+                                       [self, interval] { onInterstitialClosed(self, interval); });
 }
 
 void DieSkip::onInterstitialClosed(engine::Handle<DieSkip> self, int interval)

@@ -91,7 +91,8 @@ void FinishNormal::OnHomeBtnClicked()
 
 const FinishNormal::Callback& FinishNormal::WheelClosedCallback()
 {
-    static const Callback closed = [] {
+    static const Callback closed = []
+    {
         if (RefreshDiamond)
             RefreshDiamond();
     };

@@ -19,7 +19,8 @@ engine::GameObject* PopupNodes::Node(const std::string& name)
         mOwner ? VornUtils::FindGameObjectByNameInAllChildren(mOwner->GetGameObject(), name) : nullptr;
     if (!found)
     {
-        engine::Log::Error("popup '{0}': no node '{1}'", mOwner ? mOwner->GetGameObject()->Name() : "?", name);
+        engine::Log::Error("popup '{0}': no node '{1}'", mOwner ? mOwner->GetGameObject()->Name() : "?",
+                           name);
         return nullptr;
     }
     mNodes[name] = found;
@@ -63,16 +64,19 @@ void EndPopup::ScaleIn(std::initializer_list<ScaleInStep> steps, const char* tur
         if (!go)
             continue;
         engine::Transform* t = go->GetTransform();
-        engine::Tween tween = engine::tweens::Scale(t, step.scale, 0.5f).SetEase(engine::Ease::OutBounce).SetDelay(step.delay);
+        engine::Tween tween =
+            engine::tweens::Scale(t, step.scale, 0.5f).SetEase(engine::Ease::OutBounce).SetDelay(step.delay);
         if (turning && std::string_view(step.node) == turning)
         {
             engine::Handle<engine::Transform> target = t;
-            tween.OnComplete([target] {
-                if (engine::Transform* tr = target.Get())
-                    engine::tweens::LocalRotate(tr, {0, 0, 360}, 3.0f, engine::RotateMode::FastBeyond360)
-                        .SetEase(engine::Ease::Linear)
-                        .SetLoops(-1, engine::LoopType::Restart);
-            });
+            tween.OnComplete(
+                [target]
+                {
+                    if (engine::Transform* tr = target.Get())
+                        engine::tweens::LocalRotate(tr, {0, 0, 360}, 3.0f, engine::RotateMode::FastBeyond360)
+                            .SetEase(engine::Ease::Linear)
+                            .SetLoops(-1, engine::LoopType::Restart);
+                });
         }
     }
 }

@@ -61,12 +61,14 @@ void SkinGift::Awake()
     engine::Handle<engine::CanvasGroup> cancelGroup = group;
     engine::Sequence::Create()
         .AppendInterval(kCancelDelay)
-        .AppendCallback([cancelNode, cancelGroup] {
-            if (engine::GameObject* node = cancelNode.Get())
-                node->SetActive(true);
-            if (engine::CanvasGroup* g = cancelGroup.Get())
-                engine::tweens::Fade(g, 1.0f, kCancelFade);
-        })
+        .AppendCallback(
+            [cancelNode, cancelGroup]
+            {
+                if (engine::GameObject* node = cancelNode.Get())
+                    node->SetActive(true);
+                if (engine::CanvasGroup* g = cancelGroup.Get())
+                    engine::tweens::Fade(g, 1.0f, kCancelFade);
+            })
         .SetTarget(cancel);
 }
 
@@ -78,14 +80,16 @@ void SkinGift::UpdatePanel()
     {
         SetText("TitleLabel", StringTemplate::Text("@1040"));
         if (auto* icon = Nodes().Get<engine::Image>("BallIcon"))
-            if (const engine::Sprite* s = UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::ballSkin, mBallSkin->GetIcon()))
+            if (const engine::Sprite* s =
+                    UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::ballSkin, mBallSkin->GetIcon()))
                 icon->SetSprite(s);
     }
     else if (mDesk)
     {
         SetText("TitleLabel", StringTemplate::Text("@1041"));
         if (auto* icon = Nodes().Get<engine::Image>("DeskIcon"))
-            if (const engine::Sprite* s = UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::deskSkin, mDesk->GetIcon()))
+            if (const engine::Sprite* s =
+                    UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::deskSkin, mDesk->GetIcon()))
                 icon->SetSprite(s);
     }
     SetText("SureLabel", StringTemplate::Text("@1042"));
@@ -101,7 +105,8 @@ void SkinGift::OnSureBtnClicked()
         return;
     SetButtonEnabled("SureBtn", false);
     // The level end tested the gate before it offered the gift.
-    const std::optional<AdsControl::AdSlot> slot = AdsControl::ReadSlot(GameManager::getInstance().GetAdsJson(), kAdSlot);
+    const std::optional<AdsControl::AdSlot> slot =
+        AdsControl::ReadSlot(GameManager::getInstance().GetAdsJson(), kAdSlot);
     if (!slot)
     {
         engine::Log::Error("SkinGift: the ad slot {0} cannot be read; the offer stays", kAdSlot);
@@ -118,11 +123,12 @@ void SkinGift::OnSureBtnClicked()
     TarvikHelper::SetWatchAdsBeginTime();
     engine::Handle<SkinGift> self = this;
     const int interval = RewardInterval;
-    ShowRewardedAd(slot->id, [self, skin, interval](bool ok) { onIncentivizedAdClosed(self, skin, interval, ok); });
+    ShowRewardedAd(slot->id,
+                   [self, skin, interval](bool ok) { onIncentivizedAdClosed(self, skin, interval, ok); });
 }
 
-void SkinGift::onIncentivizedAdClosed(engine::Handle<SkinGift> self, std::shared_ptr<SkinItem> skin, int interval,
-                                      bool isSucceed)
+void SkinGift::onIncentivizedAdClosed(engine::Handle<SkinGift> self, std::shared_ptr<SkinItem> skin,
+                                      int interval, bool isSucceed)
 {
     GameManager& gm = GameManager::getInstance();
     SkinGift* popup = self.Get();

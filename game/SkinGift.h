@@ -44,8 +44,8 @@ public:
 private:
     // Holds the popup weakly: the unlock, the cool-down and the report still
     // apply when the popup has gone.
-    static void onIncentivizedAdClosed(engine::Handle<SkinGift> self, std::shared_ptr<SkinItem> skin, int interval,
-                                       bool isSucceed);
+    static void onIncentivizedAdClosed(engine::Handle<SkinGift> self, std::shared_ptr<SkinItem> skin,
+                                       int interval, bool isSucceed);
 
     std::shared_ptr<BallSkin> mBallSkin;
     std::shared_ptr<Desk> mDesk;

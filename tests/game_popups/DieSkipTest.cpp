@@ -25,7 +25,10 @@ protected:
             gm().AddFallBlock();
     }
     void OfferSkip() { Configure(DieSkip::kSkipSlot, {{"state", 1}, {"open_level", 0}, {"interval", 400}}); }
-    void OfferRestart() { Configure(DieSkip::kRestartSlot, {{"state", 1}, {"open_level", 0}, {"interval", 90}}); }
+    void OfferRestart()
+    {
+        Configure(DieSkip::kRestartSlot, {{"state", 1}, {"open_level", 0}, {"interval", 90}});
+    }
     Counter replay, home, skip;
 };
 
@@ -36,11 +39,9 @@ TEST_F(DieSkipTest, CompletionPercentIsWholeAndTruncated)
         int fallen, total, percent;
     };
     const Case cases[] = {
-        {459, 1000, 45}, // 45.9 % shows 45
-        {29, 100, 29},   // exact in integers (29 / 100 * 100 is 28.99... in floats)
-        {7, 7, 100},
-        {0, 12, 0},
-        {3, 0, 0}, // no normal block: 0, not a NaN
+        {459, 1000, 45},                        // 45.9 % shows 45
+        {29, 100, 29},                          // exact in integers (29 / 100 * 100 is 28.99... in floats)
+        {7, 7, 100},     {0, 12, 0}, {3, 0, 0}, // no normal block: 0, not a NaN
         {0, 0, 0},
     };
     for (const Case& c : cases)

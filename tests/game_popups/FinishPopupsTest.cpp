@@ -3,6 +3,8 @@
 #include "game/FinishDiamond.h"
 #include "game/FinishNormal.h"
 
+#include "engine/core/RectTransform.h"
+
 namespace
 {
 
@@ -119,7 +121,8 @@ TEST_F(FinishNormalTest, DailyButtonOpensTheWheelUnderTheParentAndRefreshesDiamo
     engine::Transform* wheelParent = nullptr;
     FinishNormal::Callback closed;
     int refreshes = 0;
-    FinishNormal::OpenDailyWheel = [&](engine::Transform* parent, FinishNormal::Callback cb) {
+    FinishNormal::OpenDailyWheel = [&](engine::Transform* parent, FinishNormal::Callback cb)
+    {
         wheelParent = parent;
         closed = std::move(cb);
     };
@@ -139,7 +142,8 @@ TEST_F(FinishNormalTest, PartsBounceInOnGameTimeAndTheLightTurns)
 {
     AtLevel(3);
     FinishNormal* p = Open();
-    for (const char* n : {"Title", "Light", "LevelLabel", "CurScoreNode", "MaxScoreNode", "NextBtn", "DailyBtn", "HomeBtn"})
+    for (const char* n :
+         {"Title", "Light", "LevelLabel", "CurScoreNode", "MaxScoreNode", "NextBtn", "DailyBtn", "HomeBtn"})
         EXPECT_EQ(ScaleOf(p, n), 0.0f) << n;
     engine::Time::SetTimeScale(0);
     Run(3.0f);
@@ -296,6 +300,38 @@ TEST_F(FinishDiamondTest, NextAndHomeRunOnce)
     EXPECT_EQ(home.runs, 1);
     EXPECT_EQ(next.runs, 1);
     EXPECT_FALSE(q->IsHiding());
+}
+
+} // namespace
+
+namespace
+{
+
+// Screen point (y down) of a node's centre on the 768 x 1366 canvas.
+engine::Vec2 ScreenOf(EndPopup* p, const char* node)
+{
+    const engine::Vec2 local = p->Nodes().Node(node)->GetRectTransform()->AnchoredPosition();
+    return {384.0f + local.x, 683.0f - local.y};
+}
+
+TEST_F(FinishNormalTest, TapsReachTheButtonsAndATapDuringTheFadeOutRunsNothing)
+{
+    AtLevel(3);
+    FinishNormal* p = Open();
+    Run(2.0f);
+    engine::EventSystem& es = engine::EventSystem::Instance();
+    const engine::Vec2 nextAt = ScreenOf(p, "NextBtn");
+    es.PointerDown(nextAt);
+    es.PointerUp(nextAt);
+    EXPECT_EQ(next.runs, 1);
+    Run(0.1f);
+    es.PointerDown(nextAt);
+    es.PointerUp(nextAt);
+    const engine::Vec2 homeAt = ScreenOf(p, "HomeBtn");
+    es.PointerDown(homeAt);
+    es.PointerUp(homeAt);
+    EXPECT_EQ(next.runs, 1);
+    EXPECT_EQ(home.runs, 0);
 }
 
 } // namespace

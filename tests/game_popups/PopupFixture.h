@@ -49,7 +49,8 @@ protected:
         engine::Canvas::SetScreenSize({768, 1366});
         canvas = engine::GameObject::CreateUI("Canvas");
         canvas->AddComponent<engine::Canvas>();
-        SampleSound2D::OnKey2Audio = [this](const std::string& key, std::string&, bool&, float&, float&) {
+        SampleSound2D::OnKey2Audio = [this](const std::string& key, std::string&, bool&, float&, float&)
+        {
             sounds.push_back(key);
             return true;
         };
