@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
-#include "engine/core/Text.h"
 #include "engine/core/Template.h"
+#include "engine/core/Text.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -85,6 +85,12 @@ void BuildLevelView(Scene&)
 
 } // namespace
 
-void RegisterBoardKinds() { ComponentRegistry::Register<EditorParams>("EditorParams"); }
+void RegisterBoardKinds()
+{
+    ComponentRegistry::Register<EditorParams>("EditorParams");
+}
 
-void RegisterBoardScenes() { SceneManager::Register(kLevelViewScene, BuildLevelView); }
+void RegisterBoardScenes()
+{
+    SceneManager::Register(kLevelViewScene, BuildLevelView);
+}

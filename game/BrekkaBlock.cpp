@@ -147,7 +147,8 @@ std::shared_ptr<Mesh> Extrude(std::vector<Vec2> outline, float inset, float beve
         const Vec3 sideOut{e.y, -e.x, 0}; // right of a counter-clockwise edge
         mb.Face({{inner[i], kFrontZ}, {inner[j], kFrontZ}, {outline[j], zBevel}, {outline[i], zBevel}},
                 sideOut + Vec3{0, 0, -std::sqrt(e.x * e.x + e.y * e.y)});
-        mb.Face({{outline[i], zBevel}, {outline[j], zBevel}, {outline[j], kBackZ}, {outline[i], kBackZ}}, sideOut);
+        mb.Face({{outline[i], zBevel}, {outline[j], zBevel}, {outline[j], kBackZ}, {outline[i], kBackZ}},
+                sideOut);
     }
     auto mesh = std::make_shared<Mesh>(std::move(mb.mesh));
     mesh->SetColor(Color::White());
@@ -189,7 +190,8 @@ std::shared_ptr<Mesh> BuiltInMesh(const std::string& name)
     const float bevel = unbreak ? 0.06f : 0.12f;
     switch (kind->shape)
     {
-    case S::Box: {
+    case S::Box:
+    {
         const float h = kind->size * 0.5f;
         return Extrude({{-h, -h}, {h, -h}, {h, h}, {-h, h}}, inset, bevel);
     }
@@ -277,7 +279,10 @@ bool BrekkaBlock::IsUnbreakable() const
     return std::string_view(kKinds[typeNumber()].material) == kBasic;
 }
 
-bool BrekkaBlock::IsTNT() const { return type() == Type::tnt; }
+bool BrekkaBlock::IsTNT() const
+{
+    return type() == Type::tnt;
+}
 
 void BrekkaBlock::OnCreate()
 {
@@ -342,7 +347,10 @@ void BrekkaBlock::SetKindCollider()
     }
 }
 
-void BrekkaBlock::SetMesh() { SetMeshName(kKinds[typeNumber()].meshName); }
+void BrekkaBlock::SetMesh()
+{
+    SetMeshName(kKinds[typeNumber()].meshName);
+}
 
 void BrekkaBlock::SetMeshName(const std::string& name)
 {
@@ -412,7 +420,8 @@ void BrekkaBlock::Serialize(const nlohmann::json& jd)
 {
     // The map reads block entries through the level record; this reads the
     // display parts of one entry for callers holding a single entry.
-    auto num = [&](const char* key) {
+    auto num = [&](const char* key)
+    {
         const auto& v = jd.at(key);
         return v.is_string() ? ParseFloat(v.get<std::string>()).value_or(0.0f) : v.get<float>();
     };
@@ -422,7 +431,10 @@ void BrekkaBlock::Serialize(const nlohmann::json& jd)
     GetTransform()->SetLocalEulerAngles({0, 0, num("rz")});
 }
 
-void BrekkaBlock::ResetLocalPos(Vec2 pos) { GetTransform()->SetLocalPosition({pos.x, pos.y, 0}); }
+void BrekkaBlock::ResetLocalPos(Vec2 pos)
+{
+    GetTransform()->SetLocalPosition({pos.x, pos.y, 0});
+}
 
 std::shared_ptr<Material> BrekkaBlock::GetBlockMaterial(int type)
 {
@@ -431,7 +443,8 @@ std::shared_ptr<Material> BrekkaBlock::GetBlockMaterial(int type)
         return nullptr;
     auto& entry = sBlockMaterial[type];
     if (!entry)
-        entry = Resources::Exists(kind->material) ? LoadMaterial(kind->material) : BuiltInMaterial(kind->material);
+        entry = Resources::Exists(kind->material) ? LoadMaterial(kind->material)
+                                                  : BuiltInMaterial(kind->material);
     return entry;
 }
 
@@ -485,7 +498,8 @@ void BrekkaBlock::CheckToBottom()
         return;
     TweenManager::Instance().Kill(static_cast<const void*>(material));
     Tween::To<Color>([material] { return material->GetColor("_MainTint"); },
-                     [material](const Color& c) { material->SetColor("_MainTint", c); }, mRenderColor, kFlashTime)
+                     [material](const Color& c) { material->SetColor("_MainTint", c); }, mRenderColor,
+                     kFlashTime)
         .SetEase(Ease::OutQuad)
         .SetTarget(material)
         .SetLink(GetWatch());

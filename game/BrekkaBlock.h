@@ -63,7 +63,7 @@ public:
         const char* meshName;
         const char* material;
         ColliderShape shape;
-        float size; // box side, circle radius or polygon factor
+        float size;          // box side, circle radius or polygon factor
         const char* outline; // polygon corners: "T", "S" or "R"; "" otherwise
     };
     // The kind table entry of a kind number, or nullptr outside 0..16.
@@ -193,24 +193,56 @@ protected:
     }
 };
 
-class BrekkaCubeNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::cubeNormal> {};
-class BrekkaTriangleNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::triangleNormal> {};
-class BrekkaSharpNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::sharpNormal> {};
-class BrekkaBallNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::ballNormal> {};
-class BrekkaRhombNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::rhombNormal> {};
-class BrekkaDiamond final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::diamond> {};
+class BrekkaCubeNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::cubeNormal>
+{
+};
+class BrekkaTriangleNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::triangleNormal>
+{
+};
+class BrekkaSharpNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::sharpNormal>
+{
+};
+class BrekkaBallNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::ballNormal>
+{
+};
+class BrekkaRhombNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::rhombNormal>
+{
+};
+class BrekkaDiamond final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::diamond>
+{
+};
 
-class BrekkaCubeGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::cubeGlass> {};
-class BrekkaTriangleGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::triangleGlass> {};
-class BrekkaSharpGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::sharpGlass> {};
-class BrekkaBallGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::ballGlass> {};
-class BrekkaRhombGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::rhombGlass> {};
+class BrekkaCubeGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::cubeGlass>
+{
+};
+class BrekkaTriangleGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::triangleGlass>
+{
+};
+class BrekkaSharpGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::sharpGlass>
+{
+};
+class BrekkaBallGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::ballGlass>
+{
+};
+class BrekkaRhombGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::rhombGlass>
+{
+};
 
-class BrekkaCubeUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::cubeUnbreak> {};
-class BrekkaTriangleUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::triangleUnbreak> {};
-class BrekkaSharpUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::sharpUnbreak> {};
-class BrekkaBallUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::ballUnbreak> {};
-class BrekkaRhombUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::rhombUnbreak> {};
+class BrekkaCubeUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::cubeUnbreak>
+{
+};
+class BrekkaTriangleUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::triangleUnbreak>
+{
+};
+class BrekkaSharpUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::sharpUnbreak>
+{
+};
+class BrekkaBallUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::ballUnbreak>
+{
+};
+class BrekkaRhombUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::rhombUnbreak>
+{
+};
 
 class BrekkaTNT final : public BrekkaBlock
 {

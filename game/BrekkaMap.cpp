@@ -43,7 +43,10 @@ GameObject* InstantiateIfPresent(const char* path, Transform* parent)
     return Templates::Instantiate(path, parent);
 }
 
-float TruncateToHalf(float v) { return std::trunc(v * 2.0f) / 2.0f; }
+float TruncateToHalf(float v)
+{
+    return std::trunc(v * 2.0f) / 2.0f;
+}
 
 } // namespace
 
@@ -203,7 +206,10 @@ LevelRecord BrekkaMap::ToRecord() const
     return r;
 }
 
-std::string BrekkaMap::ToJson() const { return ToRecord().ToText(); }
+std::string BrekkaMap::ToJson() const
+{
+    return ToRecord().ToText();
+}
 
 BrekkaBlock* BrekkaMap::Replace(int x, int y, int type, const Color& color, bool isEditor)
 {
@@ -286,14 +292,16 @@ void BrekkaMap::BreakableBlocksScaleAction(std::function<void()> callback)
         // hold back the callback.
         tweens::Scale(h->GetTransform(), Vec3{1, 1, 1}, kScaleInTime)
             .SetEase(Ease::OutSine)
-            .OnKill([counter, self] {
-                if (++counter->done != counter->target)
-                    return;
-                if (counter->callback)
-                    counter->callback();
-                if (BrekkaMap* map = self.Get())
-                    map->PlayLightAction();
-            });
+            .OnKill(
+                [counter, self]
+                {
+                    if (++counter->done != counter->target)
+                        return;
+                    if (counter->callback)
+                        counter->callback();
+                    if (BrekkaMap* map = self.Get())
+                        map->PlayLightAction();
+                });
     }
 }
 
@@ -321,8 +329,8 @@ void BrekkaMap::PlayLightAction()
             {
                 const Color c = m->GetColor("_TintColor");
                 Tween::To<Color>([m] { return m->GetColor("_TintColor"); },
-                                 [m](const Color& v) { m->SetColor("_TintColor", v); }, Color(c.r, c.g, c.b, 0),
-                                 kLightFadeTime)
+                                 [m](const Color& v) { m->SetColor("_TintColor", v); },
+                                 Color(c.r, c.g, c.b, 0), kLightFadeTime)
                     .SetEase(Ease::OutQuad)
                     .SetTarget(light->GetTransform())
                     .SetLink(light->GetWatch());

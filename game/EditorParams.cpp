@@ -27,7 +27,10 @@ float ZAngle(const Transform* t)
 
 } // namespace
 
-int EditorParams::LoopsFromCount(int count) { return count <= -1 ? -1 : std::max(1, count); }
+int EditorParams::LoopsFromCount(int count)
+{
+    return count <= -1 ? -1 : std::max(1, count);
+}
 
 void EditorParams::Serialize(const LevelGroup& jd)
 {
@@ -190,7 +193,8 @@ void EditorParams::PlayActions(bool isEditor)
     {
         t->SetLocalEulerAngles({0, 0, ROStartAgl});
         Sequence s = Sequence::Create();
-        s.AppendInterval(RODelayTime).Append(turn(ROEndAgl, ROPlayTime, ROEase, RotateModeFromNumber(ROClockwise)));
+        s.AppendInterval(RODelayTime)
+            .Append(turn(ROEndAgl, ROPlayTime, ROEase, RotateModeFromNumber(ROClockwise)));
         s.SetLink(link);
     }
 }

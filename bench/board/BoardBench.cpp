@@ -46,8 +46,8 @@ void BM_PhysicsStepAllBlocksLoose(benchmark::State& state)
     const std::string text = *Resources::LoadText(kLargest);
     GameObject* root = GameObject::Create("Root");
     root->GetTransform()->SetLocalScale({1.2f, 1.2f, 1.2f});
-    BrekkaMap* map = BrekkaMap::CreateByJson(root->GetTransform(), nlohmann::ordered_json::parse(text), nullptr, false,
-                                             kLargest);
+    BrekkaMap* map = BrekkaMap::CreateByJson(root->GetTransform(), nlohmann::ordered_json::parse(text),
+                                             nullptr, false, kLargest);
     map->BreakableBlocksScaleAction({});
     for (int i = 0; i < 30; ++i)
         Engine::Instance().Tick(1.0f / 60.0f);

@@ -5,9 +5,9 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Text.h"
 #include "game/BrekkaBlock.h"
 #include "game/BrekkaUtils.h"
-#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -81,7 +81,8 @@ TEST_F(BoardTest, EveryKindHasItsClassColliderLayerTagAndMesh)
         EXPECT_EQ(b->IsGlass(), k.family == Family::Glass);
         EXPECT_EQ(b->IsUnbreakable(), k.family == Family::Unbreak);
         EXPECT_EQ(b->IsTNT(), k.family == Family::TNT);
-        EXPECT_EQ(dynamic_cast<BrekkaNormal*>(b) != nullptr, k.family == Family::Normal || k.family == Family::Diamond);
+        EXPECT_EQ(dynamic_cast<BrekkaNormal*>(b) != nullptr,
+                  k.family == Family::Normal || k.family == Family::Diamond);
         EXPECT_EQ(dynamic_cast<BrekkaGlass*>(b) != nullptr, k.family == Family::Glass);
         EXPECT_EQ(dynamic_cast<BrekkaUnbreak*>(b) != nullptr, k.family == Family::Unbreak);
 

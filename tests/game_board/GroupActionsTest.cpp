@@ -78,13 +78,11 @@ TEST_F(BoardTest, ThereAndBackLoopCounts)
         float at;
         float x;
     } cases[] = {
-        {-1, 0.5f, 2.0f},  // forever: still running after many cycles
-        {-1, 100.5f, 2.0f},
-        {-1, 101.5f, 2.0f}, // on the way back
-        {0, 0.5f, 2.0f},    // 0 plays once
-        {0, 5.0f, 0.0f},
-        {3, 4.5f, 2.0f},    // third cycle
-        {3, 6.5f, 0.0f},    // done after three
+        {-1, 0.5f, 2.0f},                       // forever: still running after many cycles
+        {-1, 100.5f, 2.0f}, {-1, 101.5f, 2.0f}, // on the way back
+        {0, 0.5f, 2.0f},                        // 0 plays once
+        {0, 5.0f, 0.0f},    {3, 4.5f, 2.0f},    // third cycle
+        {3, 6.5f, 0.0f},                        // done after three
     };
     for (const Case& c : cases)
     {
@@ -99,7 +97,8 @@ TEST_F(BoardTest, ThereAndBackLoopCounts)
         GroupRig rig = Rig(mRoot, g);
         Advance(c.at);
         EXPECT_NEAR(rig.X(), c.x, 0.06f);
-        EXPECT_EQ(TweenManager::Instance().Kill(EditorParams::kMoveCircleId) > 0, c.at < 2.0f * std::max(1, c.loops) || c.loops < 0);
+        EXPECT_EQ(TweenManager::Instance().Kill(EditorParams::kMoveCircleId) > 0,
+                  c.at < 2.0f * std::max(1, c.loops) || c.loops < 0);
     }
 }
 
@@ -111,12 +110,12 @@ TEST_F(BoardTest, SpinTurnsFullCirclesEachWaitingFirstAndTurnsTheWaySet)
         float at;
         float z;
     } cases[] = {
-        {1, 0.75f, 90.0f},   // wait 0.5, then a quarter of the first turn
-        {5, 0.75f, 90.0f},   // any non-zero spins like 1
-        {0, 0.75f, 270.0f},  // 0 spins the other way
-        {1, 2.25f, 90.0f},   // second cycle: its own 0.5 wait again, then a quarter turn
-        {1, 1.75f, 0.0f},    // waiting between turns
-        {1, 5.0f, 0.0f},     // three turns, then rest
+        {1, 0.75f, 90.0f},  // wait 0.5, then a quarter of the first turn
+        {5, 0.75f, 90.0f},  // any non-zero spins like 1
+        {0, 0.75f, 270.0f}, // 0 spins the other way
+        {1, 2.25f, 90.0f},  // second cycle: its own 0.5 wait again, then a quarter turn
+        {1, 1.75f, 0.0f},   // waiting between turns
+        {1, 5.0f, 0.0f},    // three turns, then rest
     };
     for (const Case& c : cases)
     {

@@ -6,14 +6,14 @@
 
 #include "BoardFixture.h"
 #include "engine/core/SceneManager.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/core/Settings.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Display.h"
 #include "game/BoardKinds.h"
 #include "game/BrekkaBlock.h"
 #include "game/BrekkaMap.h"
-#include "engine/render/MeshRenderer.h"
 
 using namespace engine;
 
@@ -27,7 +27,7 @@ TEST_F(BoardTest, LevelViewShowsPackagedLevels)
     ASSERT_TRUE(Display::Instance().Open(options));
     RegisterBoardScenes();
     RegisterRenderKinds();
-    for (int level : {1, 4, 5, 12, 22, 39})
+    for (int level : {1, 4, 5, 12, 22, 24, 39})
     {
         SCOPED_TRACE(level);
         Settings::Current().level = level;

@@ -6,6 +6,13 @@
 #include "game/BrekkaBlock.h"
 #include "game/BrekkaMap.h"
 #include "game/EditorParams.h"
+#include "game/EditorHooks.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/core/RectTransform.h"
 
 using namespace engine;
 
@@ -70,7 +77,9 @@ TEST_F(BoardTest, MalformedRecordsFailNamingFileKeyAndProblemAndLeaveNothing)
         {"kind 17", [](auto& j) { j["blocks"][1]["type"] = 17; }, "blocks[1]"},
         {"cell outside", [](auto& j) { j["blocks"][1]["px"] = 4; }, "blocks[1]"},
         {"bad float text", [](auto& j) { j["blocks"][0]["cr"] = "1,5"; }, "blocks[0].cr"},
-        {"missing group key", [](auto& j) {
+        {"missing group key",
+         [](auto& j)
+         {
              LevelGroup g;
              g.name = "groupLayer1";
              LevelRecord r;
@@ -79,7 +88,8 @@ TEST_F(BoardTest, MalformedRecordsFailNamingFileKeyAndProblemAndLeaveNothing)
              r.groups = {g};
              j["groups"] = r.ToJson()["groups"];
              j["groups"][0].erase("RSLoopCount");
-         }, "RSLoopCount"},
+         },
+         "RSLoopCount"},
     };
     for (const Case& c : cases)
     {
@@ -87,7 +97,8 @@ TEST_F(BoardTest, MalformedRecordsFailNamingFileKeyAndProblemAndLeaveNothing)
         auto jd = base;
         c.spoil(jd);
         std::string error;
-        BrekkaMap* map = BrekkaMap::CreateByJson(mRoot->GetTransform(), jd, nullptr, false, "Levels/77", &error);
+        BrekkaMap* map =
+            BrekkaMap::CreateByJson(mRoot->GetTransform(), jd, nullptr, false, "Levels/77", &error);
         EXPECT_EQ(map, nullptr);
         EXPECT_NE(error.find("Levels/77"), std::string::npos) << error;
         EXPECT_NE(error.find(c.key), std::string::npos) << error;
@@ -101,7 +112,8 @@ TEST_F(BoardTest, MalformedRecordsFailNamingFileKeyAndProblemAndLeaveNothing)
 TEST_F(BoardTest, PlayMapGrowsBreakableBlocksAndCountsNormalOnes)
 {
     LevelRecord r = Board(5, 2);
-    r.blocks = {Block(0, 0, 0), Block(2, 1, 0), Block(1, 2, 0), Block(12, 3, 0), Block(16, 4, 0), Block(13, 0, 1)};
+    r.blocks = {Block(0, 0, 0),  Block(2, 1, 0),  Block(1, 2, 0),
+                Block(12, 3, 0), Block(16, 4, 0), Block(13, 0, 1)};
     // A second entry for a cell replaces the first, which no longer counts.
     r.blocks.push_back(Block(3, 0, 0));
     BrekkaMap* map = Load(mRoot, r, false);
@@ -109,7 +121,7 @@ TEST_F(BoardTest, PlayMapGrowsBreakableBlocksAndCountsNormalOnes)
     EXPECT_EQ(GameManager::getInstance().GetTotalBlockCount(), 2); // the triangle and the rhomb
     EXPECT_EQ(map->GetBlock(0, 0)->typeNumber(), 3);
     EXPECT_EQ(map->GetBlock(1, 0)->GetTransform()->LocalScale().x, 1.0f); // unbreakable: full size
-    ASSERT_EQ(map->NormalBlocks.size(), 5u);                               // glass, TNT, diamond, rhomb, triangle
+    ASSERT_EQ(map->NormalBlocks.size(), 5u); // glass, TNT, diamond, rhomb, triangle
     for (const auto& b : map->NormalBlocks)
         EXPECT_EQ(b->GetTransform()->LocalScale().x, 0.0f);
 
@@ -240,4 +252,130 @@ TEST(PointTest, RoundsHalfUp)
     for (const Case& c : cases)
         EXPECT_EQ(Point(c.x, c.y), Point(c.px, c.py)) << c.x << "," << c.y;
     EXPECT_EQ(Point(1, 2) + Point(3, 4) - Point(1, 1), Point(3, 5));
+}
+
+TEST_F(BoardTest, WriterListsBlocksColumnByColumnWithTheMeshOfTheirKind)
+{
+    LevelRecord r = Board(2, 6);
+    LevelBlock late = Block(0, 1, 0);
+    LevelBlock early = Block(13, 0, 5);
+    r.blocks = {late, early};
+    auto jd = r.ToJson();
+    jd["blocks"][0]["mesh"] = "Jewel"; // the kind decides the mesh
+    BrekkaMap* map = BrekkaMap::CreateByJson(mRoot->GetTransform(), jd, nullptr, true, "test", nullptr);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetBlock(1, 0)->meshName(), "Obstruct_Block");
+    auto out = nlohmann::ordered_json::parse(map->ToJson());
+    ASSERT_EQ(out["blocks"].size(), 2u);
+    EXPECT_EQ(out["blocks"][0]["px"], 0);
+    EXPECT_EQ(out["blocks"][0]["py"], 5);
+    EXPECT_EQ(out["blocks"][1]["mesh"], "Obstruct_Block");
+}
+
+TEST_F(BoardTest, BlocksJoinTheFirstOfTwoLayersWithOneName)
+{
+    LevelRecord r = Board(2, 1);
+    LevelGroup g;
+    g.name = "groupLayer1";
+    r.groups = {g, g};
+    r.blocks = {Block(0, 0, 0, 1), Block(0, 1, 0, 1)};
+    BrekkaMap* map = Load(mRoot, r, false);
+    auto layers = map->LiveGroupLayers();
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0]->GetComponent<EditorParams>()->userTag, 2);
+    EXPECT_EQ(layers[1]->GetComponent<EditorParams>()->userTag, 0);
+    // A grouped block sits inside its layer but is still found at its cell.
+    EXPECT_EQ(map->GetBlock(1, 0)->GetTransform()->Parent(), layers[0]->GetTransform());
+}
+
+TEST_F(BoardTest, LightSweepTurnsOnceAndFadesOnTheLightGroupOnly)
+{
+    RegisterRenderKinds();
+    struct Case
+    {
+        int lightGroup;
+        bool light;
+    } cases[] = {{1, true}, {0, false}, {7, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lightGroup);
+        SetUp();
+        LevelRecord r = Board(2, 1);
+        r.lightGourp = c.lightGroup;
+        LevelGroup g;
+        g.name = "groupLayer1";
+        r.groups = {g};
+        r.blocks = {Block(0, 0, 0, 1)};
+        BrekkaMap* map = Load(mRoot, r, false);
+        map->BreakableBlocksScaleAction({});
+        Advance(0.35f);
+        GameObject* light = GameObject::Find("Light");
+        ASSERT_EQ(light != nullptr, c.light);
+        if (!light)
+            continue;
+        EXPECT_EQ(light->GetTransform()->Parent(), map->LiveGroupLayers()[0]->GetTransform());
+        Material* m = light->GetComponent<MeshRenderer>()->GetMaterial(0);
+        const float a0 = m->GetColor("_TintColor").a;
+        EXPECT_GT(a0, 0.0f);
+        Advance(3.0f);
+        EXPECT_NEAR(m->GetColor("_TintColor").a, 0.0f, 1e-4f);
+        Advance(5.0f);
+        EXPECT_NE(GameObject::Find("Light"), nullptr); // it stays
+    }
+}
+
+TEST_F(BoardTest, EditorMapShowsItsPropertiesInTheEditorInputs)
+{
+    GameObject* editor = GameObject::CreateUI("EditorScene");
+    auto* scene = editor->AddComponent<Image>();
+    auto* ball = GameObject::CreateUI("BallCountInput", editor->GetTransform())->AddComponent<InputField>();
+    auto* light = GameObject::CreateUI("LightInput", editor->GetTransform())->AddComponent<InputField>();
+    auto* bounce = GameObject::CreateUI("BounceTypes", editor->GetTransform())->AddComponent<Dropdown>();
+    for (int i = 0; i < 4; ++i)
+        bounce->options.push_back({std::to_string(i)});
+    EditorHooks::MapInputsOf() = [&](Component& es) {
+        EXPECT_EQ(&es, scene);
+        return EditorHooks::MapInputs{ball, light, bounce};
+    };
+    LevelRecord r = Board(3, 3);
+    r.ballCount = 12;
+    r.lightGourp = 2;
+    r.bounceType = 3;
+    BrekkaMap* map = BrekkaMap::CreateByJson(mRoot->GetTransform(), r.ToJson(), scene, true, "test", nullptr);
+    EditorHooks::MapInputsOf() = nullptr;
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(ball->GetText(), "12");
+    EXPECT_EQ(light->GetText(), "2");
+    EXPECT_EQ(bounce->Value(), 3);
+}
+
+TEST_F(BoardTest, MovingAnEditorLayerPivotKeepsItsBlocksInPlace)
+{
+    LevelRecord r = Board(4, 4);
+    LevelGroup g;
+    g.name = "groupLayer1";
+    r.groups = {g};
+    LevelBlock b = Block(0, 2, 2, 1);
+    b.locPx = 2.5f;
+    b.locPy = 2.5f;
+    r.blocks = {b};
+    BrekkaMap* map = Load(mRoot, r, true);
+    GameObject* layer = map->LiveGroupLayers().at(0);
+    Transform* pivot = layer->GetTransform()->Find("Pivot");
+    ASSERT_NE(pivot, nullptr);
+    EXPECT_FALSE(pivot->GetGameObject()->ActiveSelf());
+    map->SelectedGroup = layer;
+    map->SelectedPivot = pivot->GetGameObject();
+    map->mIsSelectedOnePivot = true;
+    map->PrePivotPos = pivot->GetGameObject()->GetRectTransform()->AnchoredPosition();
+    pivot->GetGameObject()->GetRectTransform()->SetAnchoredPosition(map->PrePivotPos + Vec2{1, 2});
+    const Vec3 before = map->GetBlock(2, 2)->GetTransform()->Position();
+    const Vec2 layerBefore = layer->GetRectTransform()->AnchoredPosition();
+    map->RefreshGroupLayer();
+    EXPECT_FALSE(map->mIsSelectedOnePivot);
+    EXPECT_FLOAT_EQ(layer->GetRectTransform()->AnchoredPosition().x, layerBefore.x + 1);
+    EXPECT_FLOAT_EQ(layer->GetRectTransform()->Pivot().y, 2.0f / 4.0f);
+    const Vec3 after = map->GetBlock(2, 2)->GetTransform()->Position();
+    EXPECT_NEAR(after.x, before.x, 1e-4f);
+    EXPECT_NEAR(after.y, before.y, 1e-4f);
 }
