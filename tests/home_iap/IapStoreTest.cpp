@@ -124,6 +124,7 @@ TEST_F(IapStoreTest, FillsPricesByCatalogueOrderAndTheGiftRow)
     // Texts the store leaves as the screen has them.
     EXPECT_EQ(Label(store, "OldPriceLabel"), "$9.99");
     EXPECT_EQ(Label(store, "Text"), "Free");
+    EXPECT_EQ(Label(store, "@1026"), "No more ads"); // filled from the string table by its node name
     for (const char* offer : {"bg", "NoAdsItem", "HeartItem", "DiamondItem"})
         EXPECT_TRUE(Shown(store, offer)) << offer;
 
