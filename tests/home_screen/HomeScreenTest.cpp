@@ -267,7 +267,6 @@ TEST_F(HomeScreenTest, StoreButtonsOpenTheirPopupUnderUirootAndBackRefreshesTheW
         EXPECT_TRUE(popup->IsPanelShow());
         if (auto* wheel = dynamic_cast<DailySpin*>(popup))
             EXPECT_EQ(wheel->EnterScene, "home");
-        Frames(30);
         gm().SetDiamondCount(77); // what the popup granted
         EXPECT_EQ(LabelText(home, "DiamondLabel"), "10");
         c.back(popup);
