@@ -317,9 +317,14 @@ TEST_F(SkinStoreTest, PollDimsTheCellWhileTheCoolDownRunsAndAsksAtMostEveryTwoSe
     EXPECT_EQ(platform.queries.size(), 2u) << "the poll pauses while an ad is ready";
 
     Tap(cell);
-    std::move(platform.pendingReward)(true);
+    std::exchange(platform.pendingReward, nullptr)(true);
     EXPECT_EQ(Label(cell->Nodes(), "AdsLabel"), "X2");
     EXPECT_FLOAT_EQ(BackgroundAlpha(cell), 1.0f) << "bright until the next poll";
+    platform.engineEvents.clear();
+    Tap(cell); // the cool-down now runs: the toast instead of an ad
+    EXPECT_NE(Tips::Live(), nullptr);
+    EXPECT_EQ(CountEvents("UEvent_ad", Json{{"type", "ShopDesk"}, {"result", 2}}), 1);
+    EXPECT_EQ(platform.pendingReward, nullptr);
     Seconds(2.1f);
     EXPECT_FLOAT_EQ(BackgroundAlpha(cell), 0.5f);
     EXPECT_FALSE(Clickable(cell));
@@ -328,7 +333,6 @@ TEST_F(SkinStoreTest, PollDimsTheCellWhileTheCoolDownRunsAndAsksAtMostEveryTwoSe
     Seconds(2.1f);
     EXPECT_FLOAT_EQ(BackgroundAlpha(cell), 1.0f);
     EXPECT_TRUE(Clickable(cell));
-    EXPECT_EQ(CountEvents("UEvent_ad", Json{{"type", "ShopDesk"}, {"result", 1}}), 1);
 }
 
 TEST_F(SkinStoreTest, PollOfTheHiddenTabPauses)
@@ -346,7 +350,7 @@ TEST_F(SkinStoreTest, AnAdClosedWithoutRewardCountsNothing)
     BallItem* cell = BallCell(store, 4);
     Seconds(2.1f);
     Tap(cell);
-    std::move(platform.pendingReward)(false);
+    std::exchange(platform.pendingReward, nullptr)(false);
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"UEvent_ad"}));
     EXPECT_EQ(platform.engineEvents[0].params, (Json{{"type", "ShopBall"}, {"result", 0}}));
     EXPECT_EQ(Preferences::Instance().GetInt("BallAdsTimes4", 0), 0);

@@ -194,7 +194,7 @@ TEST_F(SkinStoreFileTest, AdsWatchedForADeskSurviveAReopenedPreferenceFile)
     store->OnDeskBtnClicked();
     Seconds(2.1f);
     Tap(DeskCell(store, 2));
-    std::move(platform.pendingReward)(true);
+    std::exchange(platform.pendingReward, nullptr)(true);
     store->OnBackBtnClicked();
     Seconds(0.5f);
 
