@@ -24,6 +24,7 @@
 #include "home/DailySpin.h"
 #include "home/IapStore.h"
 #include "home/SelectLevel.h"
+#include "home/SkinStore.h"
 #include "platform/VornApplication.h"
 
 using namespace engine;
@@ -324,7 +325,8 @@ std::function<void()> HomeScene::OnBackCallback()
 void HomeScene::OnSkinBtnClicked()
 {
     SampleSound2D::PlayEffect(kPopupSound);
-    Log::Info("HomeScene: the skin store is not available in this build");
+    if (SkinStore* store = SkinStore::Create(ccuirootTransform(), OnBackCallback()))
+        store->doPanelClickedAction(true);
 }
 
 void HomeScene::OnDailySpinBtnClicked()

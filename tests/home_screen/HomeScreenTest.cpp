@@ -14,6 +14,7 @@
 #include "game/TarvikHelper.h"
 #include "home/DailySpin.h"
 #include "home/IapStore.h"
+#include "home/SkinStore.h"
 #include "tests/home_screen/HomeScreenFixture.h"
 
 using namespace engine;
@@ -252,6 +253,8 @@ TEST_F(HomeScreenTest, StoreButtonsOpenTheirPopupUnderUirootAndBackRefreshesTheW
          [](PopupPanel* p) { static_cast<DailySpin*>(p)->OnBackBtnClicked(); }},
         {"IapBtn", [] { return static_cast<PopupPanel*>(IapStore::Live()); },
          [](PopupPanel* p) { static_cast<IapStore*>(p)->OnBackBtnClicked(); }},
+        {"ShopBtn", [] { return static_cast<PopupPanel*>(SkinStore::Live()); },
+         [](PopupPanel* p) { static_cast<SkinStore*>(p)->OnBackBtnClicked(); }},
     };
     for (const StoreButtonCase& c : cases)
     {
