@@ -488,6 +488,11 @@ void BrekkaMap::RefreshGroupLayers(int groupNumber)
     DestroyImmediate(layer);
 }
 
+void BrekkaMap::RefreshGroupLayers()
+{
+    std::erase_if(GroupLayers, [](const Handle<GameObject>& h) { return !h; });
+}
+
 void BrekkaMap::RefreshGroupLayer()
 {
     GameObject* layer = SelectedGroup.Get();

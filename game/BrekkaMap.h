@@ -92,6 +92,9 @@ public:
     void AddBlockToOneGroup(BrekkaBlock* block, engine::Vec2 position);
     // One block left layer n; a layer whose count reaches 0 or less goes.
     void RefreshGroupLayers(int groupNumber);
+    // Drops layers that have gone (destroyed by the hit rules) from the list;
+    // a layer is destroyed only by the call that lowered its count.
+    void RefreshGroupLayers();
     void AddGroupEvent(engine::GameObject* layer);
     void RefreshGroupLayer();
 

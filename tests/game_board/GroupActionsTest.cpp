@@ -201,5 +201,6 @@ TEST_F(BoardTest, ZeroLengthEndlessLoopDoesNotHang)
     g.MCLoopCount = -1;
     GroupRig rig = Rig(mRoot, g);
     Advance(0.2f);
-    SUCCEED();
+    EXPECT_GE(rig.X(), 0.0f);
+    EXPECT_LE(rig.X(), 4.0f);
 }

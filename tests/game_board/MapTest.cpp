@@ -224,6 +224,12 @@ TEST_F(BoardTest, RefreshGroupLayersDestroysOnlyTheLayerThatEmptied)
     ASSERT_EQ(map->LiveGroupLayers().size(), 2u);
     EXPECT_NE(Layer(map, 3), nullptr);
     EXPECT_EQ(map->GroupLayers.size(), 2u);
+
+    // A layer destroyed elsewhere leaves the list on the next refresh.
+    DestroyImmediate(Layer(map, 3)->GetGameObject());
+    map->RefreshGroupLayers();
+    EXPECT_EQ(map->GroupLayers.size(), 1u);
+    EXPECT_NE(Layer(map, 2), nullptr);
 }
 
 TEST_F(BoardTest, ReplaceRemoveAndGetBlockOutsideTheBoard)
