@@ -8,6 +8,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/core/Tween.h"
+#include "engine/store/Preferences.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -18,7 +19,6 @@
 #include "framework/SampleSound2D.h"
 #include "framework/StringTemplate.h"
 #include "framework/UGUIAtlas.h"
-#include "engine/store/Preferences.h"
 #include "game/GameManager.h"
 #include "game/TarvikHelper.h"
 #include "home/DailySpin.h"
@@ -38,9 +38,8 @@ constexpr float kFanMoveSeconds = 0.15f;
 // the screen is gone, so it is made once and touches only the game state.
 const std::function<void(bool)>& BeginGameAdCompleted()
 {
-    static const std::function<void(bool)> completed = [](bool) {
-        GameManager::getInstance().FullscreenVideoAdDidClickSkip = false;
-    };
+    static const std::function<void(bool)> completed = [](bool)
+    { GameManager::getInstance().FullscreenVideoAdDidClickSkip = false; };
     return completed;
 }
 
@@ -48,7 +47,8 @@ const std::function<void(bool)>& BeginGameAdCompleted()
 Tween AnchorPosY(RectTransform* rt, float to, float duration)
 {
     return Tween::To<float>([rt] { return rt->AnchoredPosition().y; },
-                            [rt](const float& y) {
+                            [rt](const float& y)
+                            {
                                 Vec2 p = rt->AnchoredPosition();
                                 rt->SetAnchoredPosition({p.x, y});
                             },
@@ -67,9 +67,15 @@ RectTransform* HomeScene::Rect(const std::string& name)
     return node ? node->GetRectTransform() : nullptr;
 }
 
-CustomButton* HomeScene::Button(const std::string& name) { return mNodes.Get<CustomButton>(name); }
+CustomButton* HomeScene::Button(const std::string& name)
+{
+    return mNodes.Get<CustomButton>(name);
+}
 
-CanvasGroup* HomeScene::Group(const std::string& name) { return mNodes.Get<CanvasGroup>(name); }
+CanvasGroup* HomeScene::Group(const std::string& name)
+{
+    return mNodes.Get<CanvasGroup>(name);
+}
 
 void HomeScene::SetLabel(const std::string& name, const std::string& text)
 {
@@ -163,7 +169,8 @@ void HomeScene::Subscribe(const std::string& button, void (HomeScene::*handler)(
         return;
     }
     Handle<HomeScene> self = this;
-    b->onClick += [self, handler] {
+    b->onClick += [self, handler]
+    {
         if (HomeScene* s = self.Get())
             (s->*handler)();
     };
@@ -208,7 +215,10 @@ void HomeScene::StepAdsInfoRetry(float deltaTime)
     }
 }
 
-void HomeScene::StartGetAdsInfo() { GameManager::getInstance().RefreshGameControlJsonData(); }
+void HomeScene::StartGetAdsInfo()
+{
+    GameManager::getInstance().RefreshGameControlJsonData();
+}
 
 // --- switches ---
 
@@ -237,7 +247,8 @@ void HomeScene::OnShakeBtnClicked()
     const int state = engine::Preferences::Instance().GetInt(GameManager::kShakeStateKey, 1);
     engine::Preferences::Instance().SetInt(GameManager::kShakeStateKey, state == 1 ? 0 : 1);
     RefreshShakeBtnState();
-    GameManager::getInstance().IsShake = engine::Preferences::Instance().GetInt(GameManager::kShakeStateKey, 1) == 1;
+    GameManager::getInstance().IsShake =
+        engine::Preferences::Instance().GetInt(GameManager::kShakeStateKey, 1) == 1;
 }
 
 void HomeScene::OnSoundBtnClicked()
@@ -260,12 +271,15 @@ void HomeScene::SettingBtnsAction()
         return;
     IsOpen = !IsOpen;
     Handle<CustomButton> settingBtn = Button("SettingBtn");
-    tweens::LocalRotate(setting, {0, 0, IsOpen ? 360.0f : -360.0f}, kFanSpinSeconds, RotateMode::FastBeyond360)
+    tweens::LocalRotate(setting, {0, 0, IsOpen ? 360.0f : -360.0f}, kFanSpinSeconds,
+                        RotateMode::FastBeyond360)
         .SetEase(Ease::Linear)
-        .OnComplete([settingBtn] {
-            if (CustomButton* b = settingBtn.Get())
-                b->setEnable(true);
-        });
+        .OnComplete(
+            [settingBtn]
+            {
+                if (CustomButton* b = settingBtn.Get())
+                    b->setEnable(true);
+            });
     struct Switch
     {
         const char* name;
@@ -299,7 +313,8 @@ void HomeScene::OnPlayBtnClicked()
 
 const std::function<void(int)>& HomeScene::LevelListCallback()
 {
-    static const std::function<void(int)> callback = [](int idx) {
+    static const std::function<void(int)> callback = [](int idx)
+    {
         GameManager& gm = GameManager::getInstance();
         gm.CurrentLevel = idx;
         gm.NextLevel();
@@ -316,7 +331,8 @@ void HomeScene::RefreshDiamondLabel()
 std::function<void()> HomeScene::OnBackCallback()
 {
     Handle<HomeScene> self = this;
-    return [self] {
+    return [self]
+    {
         if (HomeScene* s = self.Get())
             s->RefreshDiamondLabel();
     };

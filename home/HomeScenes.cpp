@@ -8,15 +8,18 @@
 
 void RegisterHomeScenes()
 {
-    engine::SceneManager::Register(HomeScene::kSceneName, [](engine::Scene&) {
-        engine::GameObject* root = engine::Templates::Instantiate(HomeScene::kTemplate);
-        if (!root)
+    engine::SceneManager::Register(
+        HomeScene::kSceneName,
+        [](engine::Scene&)
         {
-            engine::Log::Error("HomeScene: template '{0}' did not load", HomeScene::kTemplate);
-            return;
-        }
-        // Added after the template's own adapters have run, so the screen's
-        // creation step sees the fitted canvas and the safe-area inset.
-        root->AddComponent<HomeScene>();
-    });
+            engine::GameObject* root = engine::Templates::Instantiate(HomeScene::kTemplate);
+            if (!root)
+            {
+                engine::Log::Error("HomeScene: template '{0}' did not load", HomeScene::kTemplate);
+                return;
+            }
+            // Added after the template's own adapters have run, so the screen's
+            // creation step sees the fitted canvas and the safe-area inset.
+            root->AddComponent<HomeScene>();
+        });
 }

@@ -28,7 +28,8 @@ void LevelItem::Awake()
     if (auto* relay = mNodes.Get<ScrollRectDrag>("Background"))
     {
         Handle<LevelItem> self = this;
-        relay->onClick += [self] {
+        relay->onClick += [self]
+        {
             if (LevelItem* s = self.Get())
                 s->OnItemClicked();
         };

@@ -13,7 +13,10 @@
 
 using namespace engine;
 
-ScrollRectSwapperGrid* SelectLevel::Grid() { return mNodes.Get<ScrollRectSwapperGrid>("LevelScrollView"); }
+ScrollRectSwapperGrid* SelectLevel::Grid()
+{
+    return mNodes.Get<ScrollRectSwapperGrid>("LevelScrollView");
+}
 
 SelectLevel* SelectLevel::Live()
 {
@@ -51,7 +54,8 @@ void SelectLevel::Awake()
         for (const SLevel& level : ItemManager::Instance().levels())
             grid->Add(level, true);
         Handle<SelectLevel> self = this;
-        grid->onCreateCellItem = [self]() -> GameObject* {
+        grid->onCreateCellItem = [self]() -> GameObject*
+        {
             SelectLevel* s = self.Get();
             return s ? s->CreateLevelItem() : nullptr;
         };
@@ -61,7 +65,8 @@ void SelectLevel::Awake()
     if (auto* back = mNodes.Get<CustomButton>("BackBtn"))
     {
         Handle<SelectLevel> self = this;
-        back->onClick += [self] {
+        back->onClick += [self]
+        {
             if (SelectLevel* s = self.Get())
                 s->OnBackBtnClicked();
         };
@@ -76,7 +81,8 @@ GameObject* SelectLevel::CreateLevelItem()
     if (!item)
         return nullptr;
     Handle<SelectLevel> self = this;
-    item->ClickItemCallback = [self](int idx) {
+    item->ClickItemCallback = [self](int idx)
+    {
         if (SelectLevel* s = self.Get())
             s->OnLevelItemClicked(idx);
     };
@@ -91,4 +97,7 @@ void SelectLevel::OnLevelItemClicked(int idx)
         mSelectedLevelCallback(idx);
 }
 
-void SelectLevel::OnBackBtnClicked() { Hide(); }
+void SelectLevel::OnBackBtnClicked()
+{
+    Hide();
+}

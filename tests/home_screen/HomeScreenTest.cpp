@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/core/Text.h"
+#include "engine/store/Preferences.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/CustomButton.h"
-#include "engine/store/Preferences.h"
 #include "game/TarvikHelper.h"
 #include "home/DailySpin.h"
 #include "home/IapStore.h"
@@ -32,11 +32,20 @@ float AnchoredY(HomeScene* home, const std::string& name)
     return home->Nodes().Node(name)->GetRectTransform()->AnchoredPosition().y;
 }
 
-float Alpha(HomeScene* home, const std::string& name) { return home->Nodes().Get<CanvasGroup>(name)->alpha; }
+float Alpha(HomeScene* home, const std::string& name)
+{
+    return home->Nodes().Get<CanvasGroup>(name)->alpha;
+}
 
-const Sprite* Icon(HomeScene* home, const std::string& name) { return home->Nodes().Get<Image>(name)->GetSprite(); }
+const Sprite* Icon(HomeScene* home, const std::string& name)
+{
+    return home->Nodes().Get<Image>(name)->GetSprite();
+}
 
-const Sprite* GameSprite(const char* name) { return UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::game, name); }
+const Sprite* GameSprite(const char* name)
+{
+    return UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::game, name);
+}
 } // namespace
 
 TEST_F(HomeScreenTest, CreationFillsTheScreenFromTheTemplateAndTheGameState)
@@ -47,13 +56,14 @@ TEST_F(HomeScreenTest, CreationFillsTheScreenFromTheTemplateAndTheGameState)
     HomeScene* home = LoadHome();
     ASSERT_NE(home, nullptr);
 
-    for (const char* name : {"Canvas", "uiroot", "homeBg", "ScreenAdapterNode", "Logo", "DiamondIcon", "DiamondLabel",
-                             "SoundBtn", "CloseLine", "ShakeBtn", "SettingBtn", "DailySpinBtn", "DailySpinLabel",
-                             "IapBtn", "LevelBtn", "ShopBtn", "ShopBtnLabel", "CrownIcon", "ScoreLabel", "PlayBtn",
-                             "LevelLabel", "CanvasCamera", "EventSystem"})
+    for (const char* name :
+         {"Canvas",         "uiroot",   "homeBg",     "ScreenAdapterNode", "Logo",         "DiamondIcon",
+          "DiamondLabel",   "SoundBtn", "CloseLine",  "ShakeBtn",          "SettingBtn",   "DailySpinBtn",
+          "DailySpinLabel", "IapBtn",   "LevelBtn",   "ShopBtn",           "ShopBtnLabel", "CrownIcon",
+          "ScoreLabel",     "PlayBtn",  "LevelLabel", "CanvasCamera",      "EventSystem"})
         EXPECT_NE(home->Nodes().Node(name), nullptr) << name;
-    for (const char* button : {"SoundBtn", "ShakeBtn", "SettingBtn", "DailySpinBtn", "IapBtn", "LevelBtn", "ShopBtn",
-                               "PlayBtn"})
+    for (const char* button :
+         {"SoundBtn", "ShakeBtn", "SettingBtn", "DailySpinBtn", "IapBtn", "LevelBtn", "ShopBtn", "PlayBtn"})
     {
         EXPECT_NE(home->Nodes().Get<CustomButton>(button), nullptr) << button;
         EXPECT_NE(home->Nodes().Get<CanvasGroup>(button), nullptr) << button;
@@ -122,7 +132,8 @@ TEST_F(HomeScreenTest, PlaySwitchesToTheLevelSceneAtOnceWhateverTheInterstitialG
         SetUp();
         platform = FakePlatform();
         GameManager::Json doc = gm().GetAdsJson();
-        doc["Full_BeginGame"] = {{"state", c.state}, {"open_level", 6}, {"interval", 120}, {"ID", "inter_begin"}};
+        doc["Full_BeginGame"] = {
+            {"state", c.state}, {"open_level", 6}, {"interval", 120}, {"ID", "inter_begin"}};
         ASSERT_TRUE(gm().AdoptAdsJson(doc));
         gm().CurrentLevel = c.level;
         if (c.coolingDown)

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/Text.h"
+#include "engine/store/Preferences.h"
 #include "engine/ui/Text.h"
 #include "framework/ScrollRectSwapperGrid.h"
-#include "engine/store/Preferences.h"
 #include "home/LevelItem.h"
 #include "home/SelectLevel.h"
 #include "tests/home_screen/HomeScreenFixture.h"
@@ -92,7 +92,7 @@ TEST_F(SelectLevelTest, PickingACellStartsThatLevelEvenBelowTheStoredProgress)
     EXPECT_EQ(engine::Preferences::Instance().GetInt("LevelIndex", 0), 5);
     EXPECT_TRUE(LoadingScene::Loading);
     EXPECT_EQ(LoadingScene::NextScene, "GameScene");
-    EXPECT_TRUE(platform.shown.empty()); // no interstitial on this path
+    EXPECT_TRUE(platform.shown.empty());  // no interstitial on this path
     EXPECT_EQ(SelectLevel::Live(), list); // the popup stays; the switch removes it
 
     // A second pick during the switch (the loading cover takes taps, so it
@@ -128,7 +128,8 @@ TEST_F(SelectLevelTest, CreateReturnsTheLiveListWithItsFirstCallback)
     SelectLevel* first = SelectLevel::Create(h->ccuirootTransform(), [&picked](int idx) { picked = idx; });
     ASSERT_NE(first, nullptr);
     bool secondCalled = false;
-    SelectLevel* second = SelectLevel::Create(h->ccuirootTransform(), [&secondCalled](int) { secondCalled = true; });
+    SelectLevel* second =
+        SelectLevel::Create(h->ccuirootTransform(), [&secondCalled](int) { secondCalled = true; });
     EXPECT_EQ(second, first);
     first->OnLevelItemClicked(9);
     EXPECT_EQ(picked, 9);
