@@ -3,6 +3,10 @@
 
 #include "tests/game_aim/AimFixture.h"
 
+#include "engine/core/RectTransform.h"
+#include "engine/core/Template.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UIKinds.h"
 #include "game/Trajectory.h"
 
 using engine::Vec2;
@@ -211,6 +215,22 @@ TEST_F(PreviewTest, ReleaseUsesTheLastStepsVelocityOrTheFinalPullWithoutOne)
     aim.Begin({0, 0});
     aim.FixedStep();
     EXPECT_FALSE(aim.End().shoot);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(PreviewTest, DotTemplateIsAnUntouchableImage)
+{
+    engine::UIKinds::RegisterAll();
+    engine::GameObject* dot = engine::Templates::Instantiate("UI/Prefabs/GameScene/LineDot");
+    ASSERT_NE(dot, nullptr);
+    ASSERT_NE(dot->GetRectTransform(), nullptr);
+    auto* image = dot->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->raycastTarget);
 }
 
 } // namespace
