@@ -20,6 +20,7 @@
 #include "game/GamePlatform.h"
 #include "game/SkinItem.h"
 #include "game/TarvikHelper.h"
+#include "home/HomeScene.h"
 #include "home/SkinPop.h"
 #include "home/SkinStore.h"
 
@@ -209,8 +210,11 @@ void SkinCell::onIncentivizedAdClosed(engine::Handle<SkinCell> cell, std::shared
 
 engine::Transform* SkinCell::PopupParent() const
 {
-    // The store is opened under the home screen's popup root, which is where
-    // the confirmation belongs too.
+    if (HomeScene* home = GameManager::getInstance().GetHomeScene())
+        if (engine::Transform* uiroot = home->ccuirootTransform())
+            return uiroot;
+    // Without a home screen (a store opened on its own) the confirmation
+    // goes where the store itself was put.
     if (const SkinStore* store = GetGameObject()->GetComponentInParent<SkinStore>(true))
         return store->GetTransform()->Parent();
     return nullptr;
