@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/AimEnvironment.h"
+#include "game/Ball.h"
+#include "game/GameManager.h"
 
 using engine::Vec2;
 
@@ -74,8 +77,22 @@ bool IsShot(Vec2 pull, const AimSettings& settings)
     return pull.Length() > settings.minShotDistance;
 }
 
+PreviewInput PreviewInput::ForGame(Vec2 startVelocity, Vec2 origin, Ball* heldBall)
+{
+    PreviewInput in;
+    in.startVelocity = startVelocity;
+    in.origin = origin;
+    in.radius = 0.5f * GameManager::getInstance().BallRadiusRatio;
+    in.gravityY = GravityY();
+    in.dt = engine::Time::FixedDeltaTime();
+    in.heldBall = heldBall;
+    return in;
+}
+
 Preview CalculateTrajectory(const PreviewInput& in, AimEnvironment& environment)
 {
+    if (in.heldBall)
+        in.heldBall->HitCount = 0;
     Preview out;
     const float speed = in.startVelocity.Length();
     out.lineColor = {1, 1, 1, speed <= in.minShotDistance ? speed / in.minShotDistance * 0.05f : 0.5f};

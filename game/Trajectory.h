@@ -18,6 +18,7 @@ class GameObject;
 }
 
 class AimEnvironment;
+class Ball;
 
 namespace Trajectory
 {
@@ -93,6 +94,12 @@ struct PreviewInput
     float dt = 0.02f;
     int lineDotCount = 100;
     float minShotDistance = 30;
+    // The held ball, whose hit counter the preview resets (may be null).
+    Ball* heldBall = nullptr;
+
+    // The preview of the running game: cast radius from the ball radius
+    // ratio, the physics gravity's y and the fixed step.
+    static PreviewInput ForGame(engine::Vec2 startVelocity, engine::Vec2 origin, Ball* heldBall = nullptr);
 };
 
 // The dotted path: the same arc and casts as the flying ball, bouncing on

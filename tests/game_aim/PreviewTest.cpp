@@ -58,6 +58,20 @@ TEST_F(PreviewTest, PreviewAndFlyingBallAgreeStepForStepThroughWallBounces)
     EXPECT_GE(wallBounces, 2);
 }
 
+TEST_F(PreviewTest, GameInputTakesTheBallRadiusGravityAndStep)
+{
+    gm().BallRadiusRatio = 1.4f;
+    engine::Physics2D::SetGravity({3, -110});
+    Ball* held = Launch({0, 0}, {0, 0});
+    held->HitCount = 4;
+    const Trajectory::PreviewInput in = Trajectory::PreviewInput::ForGame({1, 2}, {3, 4}, held);
+    EXPECT_FLOAT_EQ(in.radius, 0.7f);
+    EXPECT_FLOAT_EQ(in.gravityY, -110.0f);
+    EXPECT_FLOAT_EQ(in.dt, kDt);
+    Trajectory::CalculateTrajectory(in, env);
+    EXPECT_EQ(held->HitCount, 0);
+}
+
 TEST_F(PreviewTest, LineEndsAtTheFloorWithoutABounce)
 {
     Room(9, -3);
