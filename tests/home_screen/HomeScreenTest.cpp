@@ -96,6 +96,24 @@ TEST_F(HomeScreenTest, CreationFillsTheScreenFromTheTemplateAndTheGameState)
     EXPECT_NE(GameSprite("Shake_01"), nullptr);
 }
 
+TEST_F(HomeScreenTest, EveryVisitBuildsAFreshScreenWithTheCurrentValues)
+{
+    HomeScene* first = LoadHome();
+    Tap(first->Nodes().Node("SettingBtn"));
+    Frames(30);
+    ASSERT_TRUE(first->IsOpen);
+    gm().SetDiamondCount(5);
+    gm().CurrentLevel = 9;
+
+    HomeScene* second = LoadHome();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(gm().GetHomeScene(), second);
+    EXPECT_FALSE(second->IsOpen);
+    EXPECT_EQ(Alpha(second, "ShakeBtn"), 0.0f);
+    EXPECT_EQ(LabelText(second, "DiamondLabel"), "5");
+    EXPECT_EQ(LabelText(second, "LevelLabel"), "Level 9");
+}
+
 TEST_F(HomeScreenTest, LogoBouncesAndRestsOnItsBaseLine)
 {
     HomeScene* home = LoadHome();
