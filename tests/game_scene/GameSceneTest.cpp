@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,7 +14,9 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Tween.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
@@ -24,6 +27,9 @@
 #include "engine/ui/Display.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputScript.h"
+#include "engine/ui/InputSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIKinds.h"
 #include "framework/CustomButton.h"
@@ -33,9 +39,11 @@
 #include "framework/SampleSound2D.h"
 #include "framework/ScreenAdapter.h"
 #include "framework/UGUIAtlas.h"
+#include "framework/VornUtils.h"
 #include "game/BrekkaBlock.h"
 #include "game/BrekkaMap.h"
 #include "game/BubbleShoot.h"
+#include "game/DynamicBubble.h"
 #include "game/GameScene.h"
 #include "game/GameScenes.h"
 #include "tests/game_state/GameStateFixture.h"
@@ -83,6 +91,7 @@ protected:
 
     void TearDown() override
     {
+        InputSystem::Instance().ClearScript();
         GameScene::Play() = {};
         LevelTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelTemplate.txt"));
         World::Instance().Reset();
@@ -126,6 +135,7 @@ TEST_F(GameSceneTest, TemplateCarriesEveryNodeTheScreenUses)
     EXPECT_NE(s->NodeComponent<LineRenderer>("BallPos"), nullptr);
     EXPECT_NE(s->NodeComponent<UGUIEvent>("TouchLayer"), nullptr);
     EXPECT_NE(s->NodeComponent<BubbleShoot>("BubbleShoot"), nullptr);
+    EXPECT_NE(s->NodeComponent<DynamicBubbleUGUI>("BubbleShoot"), nullptr);
     EXPECT_NE(s->NodeComponent<CanvasScalerAdjust>("Canvas"), nullptr);
     EXPECT_NE(s->NodeComponent<ScreenAdapter>("ScreenAdapterNode"), nullptr);
     auto* desk = s->NodeComponent<MeshRenderer>("desk");
@@ -409,6 +419,72 @@ TEST_F(GameSceneTest, ReloadDropsTheHeldBallAndStopsTheScreenShake)
     EXPECT_EQ(cam->LocalPosition(), rest);
     Engine::Instance().RunFrames(10);
     EXPECT_EQ(cam->LocalPosition(), rest);
+}
+
+// Logical screen point of a UI node's pivot.
+std::string ScreenPoint(GameScene& s, const char* node)
+{
+    Vec3 p = VornUtils::RootCanvas()->WorldToScreen(s.Node(node)->GetTransform()->Position());
+    return std::to_string(int(std::lround(p.x))) + " " + std::to_string(int(std::lround(p.y)));
+}
+
+TEST_F(GameSceneTest, TapsReachTheButtonsAndTheTouchLayer)
+{
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    int downs = 0, drags = 0, ups = 0;
+    GameScene::Play().touchBegin = [&](GameScene&, PointerEventData&) { ++downs; };
+    GameScene::Play().drag = [&](GameScene&, PointerEventData&) { ++drags; };
+    GameScene::Play().touchEnd = [&](GameScene&, PointerEventData&) { ++ups; };
+    Engine::Instance().RunFrames(2);
+    // The closed fan's switches lie under the settings button, which takes the tap.
+    const std::string script = "2 tap " + ScreenPoint(*s, "ShakeBtn") + "\n" + "60 drag 384 900 300 1000 10\n";
+    std::string error;
+    auto parsed = InputScript::Parse(script, error);
+    ASSERT_TRUE(parsed) << error;
+    InputSystem::Instance().SetScript(*parsed);
+    Engine::Instance().RunFrames(90);
+    EXPECT_TRUE(s->IsOpen);
+    EXPECT_EQ(downs, 1);
+    EXPECT_GT(drags, 0);
+    EXPECT_EQ(ups, 1);
+
+    // The fan is open: the shake switch answers at its open place.
+    const int before = Preferences::Instance().GetInt(GameManager::kShakeStateKey, 1);
+    parsed = InputScript::Parse("2 tap " + ScreenPoint(*s, "ShakeBtn") + "\n", error);
+    ASSERT_TRUE(parsed) << error;
+    InputSystem::Instance().SetScript(*parsed);
+    Engine::Instance().RunFrames(10);
+    EXPECT_NE(Preferences::Instance().GetInt(GameManager::kShakeStateKey, 1), before);
+    EXPECT_EQ(downs, 1); // the buttons keep their touches from the layer below
+}
+
+TEST_F(GameSceneTest, RemoteAdDocumentIsPolledEveryFiveSecondsUntilTaken)
+{
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    gm().UseNetGameControlJson = true;
+    gm().IsGetWWWAdsInfo = false;
+    FakePlatform::Json remote = gm().GetAdsJson();
+    remote["Banner"]["ID"] = "banner_remote";
+    platform.remote = remote;
+    // Physics steps of 4.5 s, then of 0.6 s more.
+    const float step = Time::FixedDeltaTime();
+    ASSERT_GT(step, 0.0f);
+    auto stepFor = [&](float seconds) {
+        for (int i = 0; i < int(std::lround(seconds / step)); ++i)
+            s->FixedUpdate();
+    };
+    stepFor(4.5f);
+    EXPECT_FALSE(gm().IsGetWWWAdsInfo);
+    EXPECT_NE(gm().GetAdsInfo("Banner")["ID"], "banner_remote");
+    stepFor(0.6f);
+    EXPECT_TRUE(gm().IsGetWWWAdsInfo);
+    EXPECT_EQ(gm().GetAdsInfo("Banner")["ID"], "banner_remote");
+    // Taken: the timer stops.
+    const float after = s->mGetAdsInfoUpdateTime;
+    stepFor(1.0f);
+    EXPECT_FLOAT_EQ(s->mGetAdsInfoUpdateTime, after);
 }
 
 TEST_F(GameSceneTest, ScreenshotOfTheFirstLevel)
