@@ -282,9 +282,11 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 const Vertex& br = mVertices[b + 2];
                 int sx = int(std::lround(tl.uv.x * tw)), sy = int(std::lround(tl.uv.y * th));
                 int sw = int(std::lround(br.uv.x * tw)) - sx, sh = int(std::lround(br.uv.y * th)) - sy;
-                SDL_FRect dst{tl.position.x, tl.position.y, br.position.x - tl.position.x,
-                              br.position.y - tl.position.y};
-                int dw = int(std::lround(dst.w)), dh = int(std::lround(dst.h));
+                // Both edges are rounded, not the corner and the size, so pieces
+                // that share an edge (the slices of a 9-slice) meet without a gap.
+                int x0 = int(std::lround(tl.position.x)), y0 = int(std::lround(tl.position.y));
+                int dw = int(std::lround(br.position.x)) - x0, dh = int(std::lround(br.position.y)) - y0;
+                SDL_FRect dst{float(x0), float(y0), float(dw), float(dh)};
                 if ((dw == sw && dh == sh) || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
                 {
                     i += 6; // drawn as it is by SDL's own rectangle path
