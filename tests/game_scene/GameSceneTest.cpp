@@ -34,6 +34,7 @@
 #include "engine/ui/UIKinds.h"
 #include "framework/CustomButton.h"
 #include "framework/FrameworkKinds.h"
+#include "framework/LevelInfoTemplate.h"
 #include "framework/LevelTemplate.h"
 #include "framework/LoadingScene.h"
 #include "framework/SampleSound2D.h"
@@ -86,6 +87,7 @@ protected:
         rs.SetAtlasCache(&Display::Instance().Atlases());
         Display::Instance().SetWorldRenderer([](RenderDevice& d) { RenderSystem::Instance().Render(d); });
         GameStateTest::SetUp();
+        mGravity = Physics2D::Gravity();
         SampleSound2D::SetIsSoundEffectMute(false);
     }
 
@@ -94,6 +96,8 @@ protected:
         InputSystem::Instance().ClearScript();
         GameScene::Play() = {};
         LevelTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelTemplate.txt"));
+        LevelInfoTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelInfoTemplate.txt"));
+        Physics2D::SetGravity(mGravity);
         World::Instance().Reset();
         LoadingScene::ResetForTests();
         UGUIAtlas::ResetForTests();
@@ -116,6 +120,8 @@ protected:
         auto* t = s.NodeComponent<engine::Text>(node);
         return t ? t->GetText() : "<none>";
     }
+
+    Vec2 mGravity;
 
     static const Sprite* GameSprite(const char* name) { return UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::game, name); }
 };
@@ -237,6 +243,75 @@ TEST_F(GameSceneTest, BoardScaleFollowsItsWidth)
     ASSERT_TRUE(s->ReloadGameScene());
     EXPECT_FLOAT_EQ(nine, 2 * s->MapNode()->LocalScale().x);
     EXPECT_EQ(s->MapObject()->GetTransform()->LocalPosition(), Vec3(0, 0, 0));
+}
+
+TEST_F(GameSceneTest, LevelInfoBallCountReplacesTheFilesFromOne)
+{
+    const int fileCount = nlohmann::json::parse(*Resources::LoadText("Levels/" + LevelTemplate::Tem("1")->LevelID))
+                              .at("ballCount")
+                              .get<int>();
+    struct Case
+    {
+        const char* info;
+        int expected;
+    };
+    for (Case c : {Case{"1%^%7", 7}, {"1%^%1", 1}, {"1%^%0", fileCount}, {"2%^%9", fileCount}})
+    {
+        LevelInfoTemplate::SetSerializeCsv(c.info);
+        GameScene* s = Open(1);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(gm().BallCount, c.expected) << c.info;
+        EXPECT_EQ(Label(*s, "BallCountLabel"), "X" + std::to_string(c.expected)) << c.info;
+        World::Instance().Reset();
+    }
+}
+
+TEST_F(GameSceneTest, PlayTypeAndBallTuningAreReadAtCreation)
+{
+    struct Case
+    {
+        int playType;
+        float ratio;
+        Vec2 gravity;
+    };
+    const Vec2 before{0, -33};
+    for (Case c : {Case{1, 1.5f, {0, -60}}, {2, 1.1f, {0, -110}}, {3, 1.1f, before}})
+    {
+        Physics2D::SetGravity(before);
+        gm().PlayType = c.playType;
+        gm().BallRadiusRatio = 1.2f;
+        gm().BallDragRatio = 1.5f;
+        GameScene* s = Open(1);
+        ASSERT_NE(s, nullptr);
+        EXPECT_FLOAT_EQ(s->VelocityRatio, c.ratio) << c.playType;
+        EXPECT_EQ(Physics2D::Gravity(), c.gravity) << c.playType;
+        EXPECT_FLOAT_EQ(s->MaxTouchOffsetDistance, 105.0f * 1.5f);
+        EXPECT_FLOAT_EQ(s->NodeComponent<BubbleShoot>("BubbleShoot")->size, 24.0f);
+        EXPECT_FLOAT_EQ(s->Node("BallReady")->GetTransform()->LocalScale().x, 1.2f);
+        // Later tuning leaves this scene as it was.
+        gm().BallDragRatio = 3.0f;
+        ASSERT_TRUE(s->ReloadGameScene());
+        EXPECT_FLOAT_EQ(s->MaxTouchOffsetDistance, 105.0f * 1.5f);
+        World::Instance().Reset();
+    }
+}
+
+TEST_F(GameSceneTest, SkinsFollowTheStoredSelection)
+{
+    Preferences::Instance().SetInt("DeskUseIdx", 2);
+    Preferences::Instance().SetInt("BallUseIdx", 9);
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    auto* desk = s->NodeComponent<MeshRenderer>("desk");
+    EXPECT_EQ(desk->GetMaterial(0)->texturePaths["_MainTex"], "Entities/Textures/DeskSkin_03");
+    EXPECT_EQ(desk->GetMaterial(1)->texturePaths["_MainTex"], "Entities/Textures/DeskTop_03");
+    EXPECT_EQ(s->BallTexturePath, "Entities/Textures/Ball_10");
+    EXPECT_EQ(s->NodeComponent<engine::Image>("BallReady")->sprite,
+              UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::ballSkin, "ball_10"));
+    // Drawn: the desk shows the chosen textures.
+    Engine::Instance().RunFrames(1);
+    EXPECT_NE(desk->GetMaterial(0)->MainTexture(), nullptr);
+    EXPECT_NE(desk->GetMaterial(1)->MainTexture(), nullptr);
 }
 
 TEST_F(GameSceneTest, GiftLevelKeepsTheLeftoverBallsAndHidesTheCounters)
