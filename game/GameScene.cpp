@@ -386,7 +386,25 @@ void GameScene::StopScreenShake()
         }
 }
 
-void GameScene::GoHomeScene() { LoadingScene::GotoScene("HomeScene", "LoadingScene"); }
+void GameScene::GoHomeScene()
+{
+    // A switch still running (the one that brought this scene in) would drop
+    // the request, so it waits for that switch to end.
+    if (LoadingScene::Loading)
+    {
+        mGoHomePending = true;
+        return;
+    }
+    mGoHomePending = false;
+    LoadingScene::GotoScene("HomeScene", "LoadingScene");
+}
+
+void GameScene::Update()
+{
+    SceneBase::Update();
+    if (mGoHomePending && !LoadingScene::Loading)
+        GoHomeScene();
+}
 
 // --- heads-up display ---
 

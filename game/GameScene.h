@@ -108,6 +108,7 @@ public:
     ~GameScene() override;
 
     void Awake() override;
+    void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
 
@@ -117,6 +118,7 @@ public:
     // not be loaded (the scene then heads back to the home screen and stored
     // progress stays as it was).
     bool ReloadGameScene();
+    // To the home screen through the loading screen (after any switch in progress).
     void GoHomeScene();
     // The level played for a level number: past the last level the numbers
     // wrap round (with 100 levels, 101 plays 1 and 200 plays 100).
@@ -225,6 +227,7 @@ private:
     engine::Quat mCameraRestRot;
     bool mCreated = false;
     bool mSettingTurning = false;
+    bool mGoHomePending = false;
     float mSettingAngle = 0;
     engine::Tween mSettingTween;
 };

@@ -391,6 +391,20 @@ TEST_F(GameSceneTest, MissingLevelGoesHomeAndKeepsProgress)
         EXPECT_EQ(Preferences::Instance().GetInt(GameManager::kOneLevelPlayTimesKey, 0), 3);
         World::Instance().Reset();
     }
+    // The switch that brought the scene in is still running: home follows it.
+    LoadingScene::ResetForTests();
+    LevelTemplate::SetSerializeCsv(cases[0].table);
+    LoadingScene::Loading = true;
+    LoadingScene::NextScene = "GameScene";
+    ASSERT_NE(Open(1), nullptr);
+    Engine::Instance().RunFrames(2);
+    EXPECT_EQ(LoadingScene::NextScene, "GameScene");
+    LoadingScene::Loading = false;
+    Engine::Instance().RunFrames(1);
+    EXPECT_TRUE(LoadingScene::Loading);
+    EXPECT_EQ(LoadingScene::NextScene, "HomeScene");
+    World::Instance().Reset();
+
     // A level file that is not a level record.
     LoadingScene::ResetForTests();
     LevelTemplate::SetSerializeCsv(table);
