@@ -1,5 +1,8 @@
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <SDL.h>
 
 #include <cmath>
@@ -148,11 +151,26 @@ void DrawList::AddTriangles(const TexturePtr& texture, BlendMode blend, std::spa
     // a rectangle that is not one.
     size_t whole = indices.size() - indices.size() % 3;
     int n = int(vertices.size());
+    auto finite = [](const Vertex& v) {
+        return std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.uv.x) &&
+               std::isfinite(v.uv.y);
+    };
     auto valid = [&](size_t t) {
         for (size_t k = 0; k < 3; ++k)
-            if (indices[t + k] < 0 || indices[t + k] >= n)
+            if (indices[t + k] < 0 || indices[t + k] >= n || !finite(vertices[indices[t + k]]))
                 return false;
         return true;
+    };
+    // SDL's software rasteriser reads outside the texture for texture
+    // coordinates past its edges and overflows its fixed-point maths for
+    // huge positions (both crash it), so both are kept in range.
+    constexpr float kMaxCoord = 32767.0f;
+    auto sane = [&](Vertex v) {
+        v.uv.x = std::clamp(v.uv.x, 0.0f, 1.0f);
+        v.uv.y = std::clamp(v.uv.y, 0.0f, 1.0f);
+        v.position.x = std::clamp(v.position.x, -kMaxCoord, kMaxCoord);
+        v.position.y = std::clamp(v.position.y, -kMaxCoord, kMaxCoord);
+        return v;
     };
     uint32_t added = 0;
     for (size_t t = 0; t < whole; t += 3)
@@ -163,7 +181,8 @@ void DrawList::AddTriangles(const TexturePtr& texture, BlendMode blend, std::spa
         if (t + 3 < whole && valid(t + 3) && AsUprightQuad(vertices, indices.subspan(t, 6), texture != nullptr, quad))
         {
             int base = int(mVertices.size());
-            mVertices.insert(mVertices.end(), quad, quad + 4);
+            for (const Vertex& v : quad)
+                mVertices.push_back(sane(v));
             for (int k : {0, 1, 2, 0, 2, 3})
                 mIndices.push_back(base + k);
             added += 6;
@@ -173,7 +192,7 @@ void DrawList::AddTriangles(const TexturePtr& texture, BlendMode blend, std::spa
         for (size_t k = 0; k < 3; ++k)
         {
             mIndices.push_back(int(mVertices.size()));
-            mVertices.push_back(vertices[indices[t + k]]);
+            mVertices.push_back(sane(vertices[indices[t + k]]));
         }
         added += 3;
     }
@@ -197,6 +216,55 @@ static SDL_BlendMode ToSdl(BlendMode b)
     }
     return SDL_BLENDMODE_BLEND;
 }
+
+namespace
+{
+constexpr int kMaxSoftwareTriangleTexture = 1024;
+
+// Draws one triangle of a large texture from an unscaled copy of the texel
+// region its texture coordinates cover.
+template <typename ApplyClip>
+void DrawFromRegionCopy(SDL_Renderer* renderer, ScaledCopyCache& copies, const DrawCommand& cmd, const Vertex* verts,
+                        const int* tri, SDL_BlendMode blend, ApplyClip&& applyClip)
+{
+    float tw = float(cmd.texture->Width()), th = float(cmd.texture->Height());
+    float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
+    for (int k = 0; k < 3; ++k)
+    {
+        const Vertex& v = verts[tri[k]];
+        u0 = std::min(u0, v.uv.x);
+        u1 = std::max(u1, v.uv.x);
+        v0 = std::min(v0, v.uv.y);
+        v1 = std::max(v1, v.uv.y);
+    }
+    int rx = std::clamp(int(std::floor(u0 * tw)), 0, cmd.texture->Width() - 1);
+    int ry = std::clamp(int(std::floor(v0 * th)), 0, cmd.texture->Height() - 1);
+    int rw = std::clamp(int(std::ceil(u1 * tw)), rx + 1, cmd.texture->Width()) - rx;
+    int rh = std::clamp(int(std::ceil(v1 * th)), ry + 1, cmd.texture->Height()) - ry;
+    if (rw > kMaxSoftwareTriangleTexture || rh > kMaxSoftwareTriangleTexture)
+        return; // a region that large cannot be drawn safely by the software blit
+    bool created = false;
+    SDL_Texture* copy = copies.Get(cmd.texture, rx, ry, rw, rh, rw, rh, created);
+    if (!copy)
+        return;
+    if (created)
+        applyClip(cmd.clip);
+    SDL_Vertex local[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const Vertex& v = verts[tri[k]];
+        local[k].position = {v.position.x, v.position.y};
+        local[k].color = {v.color.r, v.color.g, v.color.b, v.color.a};
+        local[k].tex_coord = {std::clamp((v.uv.x * tw - float(rx)) / float(rw), 0.0f, 1.0f),
+                              std::clamp((v.uv.y * th - float(ry)) / float(rh), 0.0f, 1.0f)};
+    }
+    // The copy may carry the modulation of an earlier blit; the vertex colours rule here.
+    SDL_SetTextureColorMod(copy, 255, 255, 255);
+    SDL_SetTextureAlphaMod(copy, 255);
+    SDL_SetTextureBlendMode(copy, blend);
+    SDL_RenderGeometry(renderer, copy, local, 3, nullptr, 0);
+}
+} // namespace
 
 void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surface* frame) const
 {
@@ -266,15 +334,26 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
         if (copies && tex)
         {
             float tw = float(cmd.texture->Width()), th = float(cmd.texture->Height());
-            for (uint32_t i = 0; i + 6 <= cmd.indexCount;)
+            // SDL's software triangle blit crashes on textures past 1024 texels
+            // a side; such triangles are drawn from a copy of the region they use.
+            bool bigTexture = cmd.texture->Width() > kMaxSoftwareTriangleTexture ||
+                              cmd.texture->Height() > kMaxSoftwareTriangleTexture;
+            for (uint32_t i = 0; i + 3 <= cmd.indexCount;)
             {
                 int b = idx[i];
                 // Rectangles are stored as b, b+1, b+2, b, b+2, b+3 (corners TL, TR, BR, BL);
                 // lone triangles never repeat an index.
-                bool quad = idx[i + 1] == b + 1 && idx[i + 2] == b + 2 && idx[i + 3] == b && idx[i + 4] == b + 2 &&
-                            idx[i + 5] == b + 3;
+                bool quad = i + 6 <= cmd.indexCount && idx[i + 1] == b + 1 && idx[i + 2] == b + 2 &&
+                            idx[i + 3] == b && idx[i + 4] == b + 2 && idx[i + 5] == b + 3;
                 if (!quad)
                 {
+                    if (bigTexture)
+                    {
+                        flushRun(i);
+                        DrawFromRegionCopy(renderer, *copies, cmd, &mVertices[0], idx + i, blend, applyClip);
+                        sdlQueued = true;
+                        runStart = i + 3;
+                    }
                     i += 3;
                     continue;
                 }

@@ -86,3 +86,36 @@ TEST_F(ScaledCopy, CopiesAreReusedAndDroppedWithTheirSource)
     EXPECT_EQ(tiny.Count(), 1u);
     EXPECT_LE(tiny.Bytes(), 1000u);
 }
+
+// SDL's software triangle blit crashes on textures larger than 1024 texels a
+// side; a rotated quad of a big atlas is drawn from a copy of its region.
+TEST_F(ScaledCopy, RotatedQuadOfALargeTextureDrawsFromARegionCopy)
+{
+    OpenDevice(400, 400);
+    std::vector<uint8_t> pixels(size_t(2048) * 2048 * 4, 0);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        pixels[i] = 255;     // red
+        pixels[i + 3] = 255; // opaque
+    }
+    TexturePtr big = CreateTextureFromPixels(device, pixels.data(), 2048, 2048);
+    ASSERT_TRUE(big);
+    device.BeginFrame(Color(0, 0, 0));
+    DrawList list;
+    // A square turned by 30 degrees, sampling a 600 x 600 texel region.
+    Vertex v[4];
+    const float c = std::cos(0.5236f), s = std::sin(0.5236f);
+    const Vec2 corner[4] = {{-150, -150}, {150, -150}, {150, 150}, {-150, 150}};
+    const Vec2 uv[4] = {{0.1f, 0.1f}, {0.393f, 0.1f}, {0.393f, 0.393f}, {0.1f, 0.393f}};
+    for (int i = 0; i < 4; ++i)
+        v[i] = {{200 + corner[i].x * c - corner[i].y * s, 200 + corner[i].x * s + corner[i].y * c}, {}, uv[i]};
+    const int tris[6] = {0, 1, 2, 0, 2, 3};
+    list.AddTriangles(big, BlendMode::Alpha, v, tris);
+    device.Submit(list);
+    auto px = device.ReadPixels();
+    auto centre = rendertest::PixelAt(px, 400, 200, 200);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_LT(centre.g, 40);
+    // The corner of the screen stays clear.
+    EXPECT_EQ(rendertest::PixelAt(px, 400, 5, 5).r, 0);
+}
