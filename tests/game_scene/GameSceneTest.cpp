@@ -47,6 +47,8 @@
 #include "game/DynamicBubble.h"
 #include "game/GameScene.h"
 #include "game/GameScenes.h"
+#include "home/HomeScene.h"
+#include "home/HomeScenes.h"
 #include "tests/game_state/GameStateFixture.h"
 
 using namespace engine;
@@ -574,6 +576,31 @@ TEST_F(GameSceneTest, RemoteAdDocumentIsPolledEveryFiveSecondsUntilTaken)
     const float after = s->mGetAdsInfoUpdateTime;
     stepFor(1.0f);
     EXPECT_FLOAT_EQ(s->mGetAdsInfoUpdateTime, after);
+}
+
+TEST_F(GameSceneTest, HomePlayReachesTheLevelThroughTheLoadingScreenAndHomeLeadsBack)
+{
+    RegisterHomeScenes();
+    ASSERT_TRUE(SceneManager::LoadScene("HomeScene"));
+    Engine::Instance().RunFrames(2);
+    HomeScene* home = FindGameObject("HomeScene") ? FindGameObject("HomeScene")->GetComponent<HomeScene>() : nullptr;
+    ASSERT_NE(home, nullptr);
+    home->OnPlayBtnClicked();
+    for (int i = 0; i < 300 && LoadingScene::Loading; ++i)
+        Engine::Instance().RunFrames(1);
+    ASSERT_FALSE(LoadingScene::Loading);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "GameScene");
+    GameScene* level = gm().GetGameScene();
+    ASSERT_NE(level, nullptr);
+    EXPECT_NE(level->MapObject(), nullptr);
+    EXPECT_EQ(FindGameObject("HomeScene"), nullptr);
+
+    level->GoHomeScene();
+    for (int i = 0; i < 300 && LoadingScene::Loading; ++i)
+        Engine::Instance().RunFrames(1);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "HomeScene");
+    EXPECT_EQ(gm().GetGameScene(), nullptr);
+    EXPECT_FALSE(gm().IsGameSceneAlive());
 }
 
 TEST_F(GameSceneTest, ScreenshotOfTheFirstLevel)
