@@ -6,6 +6,8 @@
 
 #include "engine/core/Clock.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIKinds.h"
@@ -314,4 +316,32 @@ TEST_F(IapStoreTest, BackRunsTheCallbackOnceAndASecondCreateReturnsTheLiveStore)
     EXPECT_EQ(IapStore::Live(), next);
 }
 
+} // namespace
+
+namespace
+{
+// The store's screen holds every node the code looks up, with its components.
+TEST_F(IapStoreTest, StoreScreenHoldsEveryNodeTheCodeUses)
+{
+    IapStore* store = Open();
+    engine::GameObject* root = store->GetGameObject();
+    EXPECT_TRUE(root->GetComponent<engine::Image>() && root->GetComponent<engine::CanvasGroup>());
+    const char* images[] = {"background", "DiamondBg", "bg", "Image", "NoAdsItem", "HeartItem", "DiamondItem"};
+    const char* texts[] = {"DiamondLabel",    "GiftTitleLabel",  "GiftIntroLabel",   "GiftBuyBtnLabel",
+                           "NewPriceLabel",   "OldPriceLabel",   "OldLineLabel",     "GiftDiamondLabel",
+                           "GiftHeartLabel",  "GiftNoadsLabel",  "GoodsTitleLabel",  "NoAdsPriceLabel",
+                           "HeartPriceLabel", "Text"};
+    const char* buttons[] = {"BackBtn", "GiftBuyBtn", "NoAdsBtn", "HeartBtn", "DiamondBtn"};
+    EXPECT_NE(store->Nodes().Node("LayerRoot"), nullptr);
+    for (const char* name : images)
+        EXPECT_NE(store->Nodes().Get<engine::Image>(name), nullptr) << name;
+    for (const char* name : texts)
+        EXPECT_NE(store->Nodes().Get<engine::Text>(name), nullptr) << name;
+    for (const char* name : buttons)
+    {
+        EXPECT_NE(store->Nodes().Get<CustomButton>(name), nullptr) << name;
+        EXPECT_NE(store->Nodes().Get<engine::CanvasGroup>(name), nullptr) << name;
+        EXPECT_NE(store->Nodes().Get<engine::Image>(name), nullptr) << name;
+    }
+}
 } // namespace
