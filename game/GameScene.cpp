@@ -42,7 +42,10 @@ using engine::Vec3;
 
 namespace
 {
-engine::Preferences& Prefs() { return engine::Preferences::Instance(); }
+engine::Preferences& Prefs()
+{
+    return engine::Preferences::Instance();
+}
 
 constexpr const char* kDeskUseIdxKey = "DeskUseIdx";
 constexpr const char* kBallUseIdxKey = "BallUseIdx";
@@ -55,7 +58,8 @@ std::string TwoDigits(int k)
 }
 
 // The level's board in play mode.
-GameSceneBoard BuildBrekkaMap(engine::Transform* parent, const nlohmann::ordered_json& level, std::string* error)
+GameSceneBoard BuildBrekkaMap(engine::Transform* parent, const nlohmann::ordered_json& level,
+                              std::string* error)
 {
     BrekkaMap* map = BrekkaMap::CreateByJson(parent, level, nullptr, false, "level", error);
     if (!map)
@@ -72,14 +76,20 @@ GameScenePlay& GameScene::Play()
 
 GameScene::GameScene() = default;
 
-GameScene::~GameScene() { mLifetime.Expire(); }
+GameScene::~GameScene()
+{
+    mLifetime.Expire();
+}
 
 GameObject* GameScene::Node(const std::string& name) const
 {
     return VornUtils::FindGameObjectByNameInAllChildren(GetGameObject(), name);
 }
 
-engine::Camera* GameScene::MainCamera() const { return NodeComponent<engine::Camera>("MainCamera"); }
+engine::Camera* GameScene::MainCamera() const
+{
+    return NodeComponent<engine::Camera>("MainCamera");
+}
 
 engine::Transform* GameScene::MapNode() const
 {
@@ -193,20 +203,24 @@ void GameScene::BindHandlers()
     if (auto* touch = NodeComponent<UGUIEvent>("TouchLayer"))
     {
         engine::Watch alive = mLifetime.GetWatch();
-        touch->onPointerDown += [this, alive](engine::PointerEventData& e) {
+        touch->onPointerDown += [this, alive](engine::PointerEventData& e)
+        {
             if (alive.Alive())
                 OnTouchTouchLayerBegin(e);
         };
-        touch->onDrag += [this, alive](engine::PointerEventData& e) {
+        touch->onDrag += [this, alive](engine::PointerEventData& e)
+        {
             if (alive.Alive())
                 OnDragTouchLayer(e);
         };
-        touch->onPointerUp += [this, alive](engine::PointerEventData& e) {
+        touch->onPointerUp += [this, alive](engine::PointerEventData& e)
+        {
             if (alive.Alive())
                 OnTouchTouchLayerEnd(e);
         };
     }
-    auto bind = [this](const char* node, void (GameScene::*handler)()) {
+    auto bind = [this](const char* node, void (GameScene::*handler)())
+    {
         auto* button = NodeComponent<CustomButton>(node);
         if (!button)
         {
@@ -214,7 +228,8 @@ void GameScene::BindHandlers()
             return;
         }
         engine::Watch alive = mLifetime.GetWatch();
-        button->onClick += [this, alive, handler] {
+        button->onClick += [this, alive, handler]
+        {
             if (alive.Alive())
                 (this->*handler)();
         };
@@ -241,7 +256,8 @@ void GameScene::OnDestroy()
 
 // --- level load ---
 
-std::optional<std::string> GameScene::ResolveLevel(int level, std::string& levelId, nlohmann::ordered_json& record)
+std::optional<std::string> GameScene::ResolveLevel(int level, std::string& levelId,
+                                                   nlohmann::ordered_json& record)
 {
     const int levelCount = ItemManager::Instance().LevelCount;
     const int n = WrapLevel(level, levelCount);
@@ -283,7 +299,8 @@ bool GameScene::ReloadGameScene()
     // 1.–4.
     if (Play().showDragTip)
         Play().showDragTip(*this);
-    Prefs().SetInt(GameManager::kOneLevelPlayTimesKey, Prefs().GetInt(GameManager::kOneLevelPlayTimesKey, 0) + 1);
+    Prefs().SetInt(GameManager::kOneLevelPlayTimesKey,
+                   Prefs().GetInt(GameManager::kOneLevelPlayTimesKey, 0) + 1);
     TarvikHelper::SetOneTime(GameManager::kBeginGameTimeKey, 0);
     PreBallCount = gm.BallCount;
 
@@ -310,7 +327,8 @@ bool GameScene::ReloadGameScene()
                                              : BuildBrekkaMap(mapNode, record, &error);
     if (!board.object)
     {
-        engine::Log::Error("GameScene: level \"{0}\" does not load: {1}; back to the home screen", levelId, error);
+        engine::Log::Error("GameScene: level \"{0}\" does not load: {1}; back to the home screen", levelId,
+                           error);
         GoHomeScene();
         return false;
     }
@@ -322,8 +340,8 @@ bool GameScene::ReloadGameScene()
     if (auto info = LevelInfoTemplate::Tem(levelId); info && info->ballCount >= 1)
         ballCount = info->ballCount;
     else if (!info)
-        engine::Log::Warning("GameScene: no level-info row for level \"{0}\"; the level file's ball count stands",
-                             levelId);
+        engine::Log::Warning(
+            "GameScene: no level-info row for level \"{0}\"; the level file's ball count stands", levelId);
 
     // 12.
     board.object->GetTransform()->SetLocalPosition({0, 0, 0});
@@ -419,9 +437,15 @@ void GameScene::RefreshDiamond()
     SetLabel("DiamondCountLabel", engine::FormatInt(GameManager::getInstance().GetDiamondCount()));
 }
 
-void GameScene::RefreshScore() { RefreshScore(GameManager::getInstance().CurrentScore); }
+void GameScene::RefreshScore()
+{
+    RefreshScore(GameManager::getInstance().CurrentScore);
+}
 
-void GameScene::RefreshScore(int score) { SetLabel("ScoreLabel", engine::FormatInt(score)); }
+void GameScene::RefreshScore(int score)
+{
+    SetLabel("ScoreLabel", engine::FormatInt(score));
+}
 
 void GameScene::RefreshLevelProgress(float ratio)
 {
@@ -429,7 +453,10 @@ void GameScene::RefreshLevelProgress(float ratio)
         pro->SetFillAmount(ratio);
 }
 
-void GameScene::RefreshLevelBall(int ballCount) { SetLabel("BallCountLabel", engine::Format("X{0}", ballCount)); }
+void GameScene::RefreshLevelBall(int ballCount)
+{
+    SetLabel("BallCountLabel", engine::Format("X{0}", ballCount));
+}
 
 void GameScene::SetSprite(const std::string& node, int atlas, const std::string& name, bool nativeSize)
 {
@@ -455,12 +482,14 @@ void GameScene::RefreshLevelInfo()
     GameObject* layer = Node("LevelDotLayer");
     for (int i = 1; i <= 4; ++i)
     {
-        GameObject* dot = layer ? VornUtils::FindGameObjectByNameInAllChildren(layer, engine::Format("LevelDot{0}", i))
-                                : nullptr;
+        GameObject* dot =
+            layer ? VornUtils::FindGameObjectByNameInAllChildren(layer, engine::Format("LevelDot{0}", i))
+                  : nullptr;
         auto* image = dot ? dot->GetComponent<engine::Image>() : nullptr;
         if (!image)
             continue;
-        std::string name = i < 4 ? (i - 1 < c ? "LevelDot1" : "LevelDot2") : (c == 4 ? "LevelBoss_01" : "LevelBoss_02");
+        std::string name =
+            i < 4 ? (i - 1 < c ? "LevelDot1" : "LevelDot2") : (c == 4 ? "LevelBoss_01" : "LevelBoss_02");
         if (const engine::Sprite* s = UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::game, name))
             image->SetSprite(s);
     }
@@ -474,7 +503,8 @@ void GameScene::RefreshCrazyBtn()
         return;
     }
     if (auto* pro = NodeComponent<engine::Image>("CrazyShootPro"))
-        pro->SetFillAmount(static_cast<float>(GameManager::getInstance().CrazyEnergy) / GameManager::kMaxCrazyEnergy);
+        pro->SetFillAmount(static_cast<float>(GameManager::getInstance().CrazyEnergy) /
+                           GameManager::kMaxCrazyEnergy);
 }
 
 // --- skins ---
@@ -504,7 +534,8 @@ void GameScene::ReloadBall()
     const std::string nn = TwoDigits(k);
     BallTexturePath = engine::Format("Entities/Textures/Ball_{0}", nn);
     BallTexture = nullptr;
-    SetSprite("BallReady", static_cast<int>(UGUIAtlas::AtlasType::ballSkin), engine::Format("ball_{0}", nn), false);
+    SetSprite("BallReady", static_cast<int>(UGUIAtlas::AtlasType::ballSkin), engine::Format("ball_{0}", nn),
+              false);
 }
 
 // --- settings fan and switches ---
@@ -524,32 +555,35 @@ void GameScene::OnSettingBtnClicked()
     engine::Watch alive = mLifetime.GetWatch();
     // The angle is kept here: a rotation forgets whole turns.
     mSettingTween.Kill();
-    mSettingTween = engine::Tween::To<float>(
-                        [this] { return mSettingAngle; },
-                        [this, t, alive](const float& a) {
-                            if (!alive.Alive())
-                                return;
-                            mSettingAngle = a;
-                            if (t)
-                                t->SetLocalEulerAngles({0, 0, a});
-                        },
-                        IsOpen ? 360.0f : -360.0f, kSettingTurnTime)
+    mSettingTween = engine::Tween::To<float>([this] { return mSettingAngle; },
+                                             [this, t, alive](const float& a)
+                                             {
+                                                 if (!alive.Alive())
+                                                     return;
+                                                 mSettingAngle = a;
+                                                 if (t)
+                                                     t->SetLocalEulerAngles({0, 0, a});
+                                             },
+                                             IsOpen ? 360.0f : -360.0f, kSettingTurnTime)
                         .SetEase(engine::Ease::Linear)
                         .SetLink(alive)
-                        .OnComplete([this, alive] {
-                            if (!alive.Alive())
-                                return;
-                            mSettingTurning = false;
-                            if (auto* b = NodeComponent<CustomButton>("SettingBtn"))
-                                b->setEnable(true);
-                        });
+                        .OnComplete(
+                            [this, alive]
+                            {
+                                if (!alive.Alive())
+                                    return;
+                                mSettingTurning = false;
+                                if (auto* b = NodeComponent<CustomButton>("SettingBtn"))
+                                    b->setEnable(true);
+                            });
     SetFan(IsOpen);
 }
 
 void GameScene::SetFan(bool open)
 {
     GameObject* setting = Node("SettingBtn");
-    const float closedY = setting && setting->GetRectTransform() ? setting->GetRectTransform()->AnchoredPosition().y : 0;
+    const float closedY =
+        setting && setting->GetRectTransform() ? setting->GetRectTransform()->AnchoredPosition().y : 0;
     struct Fan
     {
         const char* node;
@@ -562,7 +596,9 @@ void GameScene::SetFan(bool open)
             continue;
         engine::RectTransform* rt = go->GetRectTransform();
         Vec2 to{rt->AnchoredPosition().x, open ? f.openY : closedY};
-        engine::tweens::AnchorPos(rt, to, kFanTime).SetEase(engine::Ease::Linear).SetLink(mLifetime.GetWatch());
+        engine::tweens::AnchorPos(rt, to, kFanTime)
+            .SetEase(engine::Ease::Linear)
+            .SetLink(mLifetime.GetWatch());
         if (auto* g = go->GetComponent<engine::CanvasGroup>())
             engine::tweens::Fade(g, open ? 1.0f : 0.0f, kFanTime)
                 .SetEase(engine::Ease::Linear)

@@ -57,7 +57,8 @@ struct GameScenePlay
     // Builds the board of a parsed level record under parent; on a malformed
     // record returns an empty board and fills error. Empty: the board class
     // builds it in play mode.
-    std::function<GameSceneBoard(engine::Transform* parent, const nlohmann::ordered_json& level, std::string* error)>
+    std::function<GameSceneBoard(engine::Transform* parent, const nlohmann::ordered_json& level,
+                                 std::string* error)>
         buildBoard;
 
     // Touch layer.

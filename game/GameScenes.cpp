@@ -11,14 +11,17 @@ void RegisterLevelScene()
     RegisterAimKinds();
     if (!engine::ComponentRegistry::Find(GameScene::kSceneName))
         engine::ComponentRegistry::Register<GameScene>(GameScene::kSceneName);
-    engine::SceneManager::Register(GameScene::kSceneName, [](engine::Scene&) {
-        try
-        {
-            engine::Templates::Instantiate(GameScene::kTemplatePath);
-        }
-        catch (const engine::TemplateError& e)
-        {
-            engine::Log::Error("The level screen cannot be built: {0}", e.what());
-        }
-    });
+    engine::SceneManager::Register(GameScene::kSceneName,
+                                   [](engine::Scene&)
+                                   {
+                                       try
+                                       {
+                                           engine::Templates::Instantiate(GameScene::kTemplatePath);
+                                       }
+                                       catch (const engine::TemplateError& e)
+                                       {
+                                           engine::Log::Error("The level screen cannot be built: {0}",
+                                                              e.what());
+                                       }
+                                   });
 }

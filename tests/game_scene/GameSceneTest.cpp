@@ -23,13 +23,13 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Display.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputScript.h"
 #include "engine/ui/InputSystem.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIKinds.h"
 #include "framework/CustomButton.h"
@@ -56,7 +56,10 @@ using namespace engine;
 namespace
 {
 
-std::filesystem::path ShotDir() { return std::filesystem::path(BREKKA_BINARY_ROOT) / "screenshots" / "game_scene"; }
+std::filesystem::path ShotDir()
+{
+    return std::filesystem::path(BREKKA_BINARY_ROOT) / "screenshots" / "game_scene";
+}
 
 std::string ReadDataFile(const std::string& relative)
 {
@@ -125,7 +128,10 @@ protected:
 
     Vec2 mGravity;
 
-    static const Sprite* GameSprite(const char* name) { return UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::game, name); }
+    static const Sprite* GameSprite(const char* name)
+    {
+        return UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::game, name);
+    }
 };
 
 TEST_F(GameSceneTest, TemplateCarriesEveryNodeTheScreenUses)
@@ -133,9 +139,9 @@ TEST_F(GameSceneTest, TemplateCarriesEveryNodeTheScreenUses)
     GameScene* s = Open(1);
     ASSERT_NE(s, nullptr);
     for (const char* name :
-         {"Art3D", "Wall", "Wall1", "Wall2", "Wall3", "Wall4", "__MapNode", "PaoPoint", "Bottom", "Image", "Top",
-          "LevelProLayer", "LevelBg", "LevelDotLayer", "CloseLine", "DotLayer", "UGUILayer", "DragArrow", "DragFinger",
-          "EventSystem", "FPS"})
+         {"Art3D",     "Wall",     "Wall1",     "Wall2",     "Wall3",         "Wall4",       "__MapNode",
+          "PaoPoint",  "Bottom",   "Image",     "Top",       "LevelProLayer", "LevelBg",     "LevelDotLayer",
+          "CloseLine", "DotLayer", "UGUILayer", "DragArrow", "DragFinger",    "EventSystem", "FPS"})
         EXPECT_NE(s->Node(name), nullptr) << name;
     EXPECT_NE(s->Node("Pao"), nullptr);
     EXPECT_NE(s->NodeComponent<Camera>("MainCamera"), nullptr);
@@ -161,7 +167,8 @@ TEST_F(GameSceneTest, TemplateCarriesEveryNodeTheScreenUses)
         ASSERT_NE(image, nullptr) << name;
         EXPECT_EQ(image->type, engine::Image::Type::Filled) << name;
     }
-    for (const char* name : {"BallCountLabel", "DiamondCountLabel", "ScoreLabel", "CurLevelLabel", "NextLevelLabel"})
+    for (const char* name :
+         {"BallCountLabel", "DiamondCountLabel", "ScoreLabel", "CurLevelLabel", "NextLevelLabel"})
         EXPECT_NE(s->NodeComponent<engine::Text>(name), nullptr) << name;
     for (const char* name : {"BallBounceBg", "DragTip"})
         EXPECT_NE(s->NodeComponent<CanvasGroup>(name), nullptr) << name;
@@ -213,14 +220,16 @@ TEST_F(GameSceneTest, LevelNumbersWrapPastTheLastLevel)
     {
         int level, count, played;
     };
-    for (Case c : {Case{100, 100, 100}, {101, 100, 1}, {200, 100, 100}, {1, 100, 1}, {41, 40, 1}, {80, 40, 40}})
+    for (Case c :
+         {Case{100, 100, 100}, {101, 100, 1}, {200, 100, 100}, {1, 100, 1}, {41, 40, 1}, {80, 40, 40}})
         EXPECT_EQ(GameScene::WrapLevel(c.level, c.count), c.played) << c.level << " of " << c.count;
 
     // Past the packaged levels the first board comes back under the real number.
     const int count = ItemManager::Instance().LevelCount;
     ASSERT_GT(count, 1);
     int widthOfFirst = 0;
-    GameScene::Play().buildBoard = [&](Transform* parent, const nlohmann::ordered_json& level, std::string*) {
+    GameScene::Play().buildBoard = [&](Transform* parent, const nlohmann::ordered_json& level, std::string*)
+    {
         widthOfFirst = level.value("w", 0);
         return GameSceneBoard{GameObject::Create("Board", parent), widthOfFirst, 4, nullptr};
     };
@@ -249,9 +258,10 @@ TEST_F(GameSceneTest, BoardScaleFollowsItsWidth)
 
 TEST_F(GameSceneTest, LevelInfoBallCountReplacesTheFilesFromOne)
 {
-    const int fileCount = nlohmann::json::parse(*Resources::LoadText("Levels/" + LevelTemplate::Tem("1")->LevelID))
-                              .at("ballCount")
-                              .get<int>();
+    const int fileCount =
+        nlohmann::json::parse(*Resources::LoadText("Levels/" + LevelTemplate::Tem("1")->LevelID))
+            .at("ballCount")
+            .get<int>();
     struct Case
     {
         const char* info;
@@ -361,7 +371,8 @@ TEST_F(GameSceneTest, LevelDotsFillThroughEachGroupOfFive)
         {
             const std::string dot = "LevelDot" + std::to_string(i + 1);
             ASSERT_NE(GameSprite(c.dots[i]), nullptr) << c.dots[i];
-            EXPECT_EQ(s->NodeComponent<engine::Image>(dot)->sprite, GameSprite(c.dots[i])) << c.level << " " << dot;
+            EXPECT_EQ(s->NodeComponent<engine::Image>(dot)->sprite, GameSprite(c.dots[i]))
+                << c.level << " " << dot;
         }
     }
 }
@@ -410,7 +421,8 @@ TEST_F(GameSceneTest, MissingLevelGoesHomeAndKeepsProgress)
     // A level file that is not a level record.
     LoadingScene::ResetForTests();
     LevelTemplate::SetSerializeCsv(table);
-    GameScene::Play().buildBoard = [](Transform*, const nlohmann::ordered_json&, std::string* error) {
+    GameScene::Play().buildBoard = [](Transform*, const nlohmann::ordered_json&, std::string* error)
+    {
         *error = "bad record";
         return GameSceneBoard{};
     };
@@ -500,7 +512,11 @@ TEST_F(GameSceneTest, ReloadDropsTheHeldBallAndStopsTheScreenShake)
     const Vec3 rest = cam->LocalPosition();
     s->CurrentBallObj = GameObject::Create("HeldBall");
     s->HaveBall = true;
-    Tween::To<float>([] { return 0.0f; }, [cam](const float& x) { cam->SetLocalPosition({x, 0, 0}); }, 3.0f, 1.0f)
+    Tween::To<float>([] { return 0.0f; },
+                     [cam](const float& x) {
+                         cam->SetLocalPosition({x, 0, 0});
+                     },
+                     3.0f, 1.0f)
         .SetId(GameScene::kShakeTweenId);
     Engine::Instance().RunFrames(10);
     ASSERT_NE(cam->LocalPosition(), rest);
@@ -529,7 +545,8 @@ TEST_F(GameSceneTest, TapsReachTheButtonsAndTheTouchLayer)
     GameScene::Play().touchEnd = [&](GameScene&, PointerEventData&) { ++ups; };
     Engine::Instance().RunFrames(2);
     // The closed fan's switches lie under the settings button, which takes the tap.
-    const std::string script = "2 tap " + ScreenPoint(*s, "ShakeBtn") + "\n" + "60 drag 384 900 300 1000 10\n";
+    const std::string script =
+        "2 tap " + ScreenPoint(*s, "ShakeBtn") + "\n" + "60 drag 384 900 300 1000 10\n";
     std::string error;
     auto parsed = InputScript::Parse(script, error);
     ASSERT_TRUE(parsed) << error;
@@ -562,7 +579,8 @@ TEST_F(GameSceneTest, RemoteAdDocumentIsPolledEveryFiveSecondsUntilTaken)
     // Physics steps of 4.5 s, then of 0.6 s more.
     const float step = Time::FixedDeltaTime();
     ASSERT_GT(step, 0.0f);
-    auto stepFor = [&](float seconds) {
+    auto stepFor = [&](float seconds)
+    {
         for (int i = 0; i < int(std::lround(seconds / step)); ++i)
             s->FixedUpdate();
     };
@@ -583,7 +601,8 @@ TEST_F(GameSceneTest, HomePlayReachesTheLevelThroughTheLoadingScreenAndHomeLeads
     RegisterHomeScenes();
     ASSERT_TRUE(SceneManager::LoadScene("HomeScene"));
     Engine::Instance().RunFrames(2);
-    HomeScene* home = FindGameObject("HomeScene") ? FindGameObject("HomeScene")->GetComponent<HomeScene>() : nullptr;
+    HomeScene* home =
+        FindGameObject("HomeScene") ? FindGameObject("HomeScene")->GetComponent<HomeScene>() : nullptr;
     ASSERT_NE(home, nullptr);
     home->OnPlayBtnClicked();
     for (int i = 0; i < 300 && LoadingScene::Loading; ++i)
