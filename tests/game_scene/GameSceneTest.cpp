@@ -622,7 +622,7 @@ TEST_F(GameSceneTest, HomePlayReachesTheLevelThroughTheLoadingScreenAndHomeLeads
     EXPECT_FALSE(gm().IsGameSceneAlive());
 }
 
-TEST_F(GameSceneTest, ScreenshotOfTheFirstLevel)
+TEST_F(GameSceneTest, ScreenshotsOfTheFirstLevelAndTheFirstGiftLevel)
 {
     std::filesystem::remove_all(ShotDir());
     GameScene* s = Open(1);
@@ -631,6 +631,14 @@ TEST_F(GameSceneTest, ScreenshotOfTheFirstLevel)
     Display::Instance().RequestScreenshot("level-01");
     Engine::Instance().RunFrames(2);
     EXPECT_TRUE(std::filesystem::exists(ShotDir() / "level-01.png"));
+    // The gift level after it, in the same scene: full progress, no counters,
+    // the hanging reward and falling ribbons.
+    Preferences::Instance().SetInt(GameManager::kLevelIndexKey, 5);
+    ASSERT_TRUE(s->ReloadGameScene());
+    Engine::Instance().RunFrames(60);
+    Display::Instance().RequestScreenshot("level-05");
+    Engine::Instance().RunFrames(2);
+    EXPECT_TRUE(std::filesystem::exists(ShotDir() / "level-05.png"));
 }
 
 } // namespace
