@@ -170,6 +170,8 @@ TEST_F(GameSceneTest, TemplateCarriesEveryNodeTheScreenUses)
     for (const char* name :
          {"BallCountLabel", "DiamondCountLabel", "ScoreLabel", "CurLevelLabel", "NextLevelLabel"})
         EXPECT_NE(s->NodeComponent<engine::Text>(name), nullptr) << name;
+    Engine::Instance().RunFrames(40); // headless frames are 1/60 s
+    EXPECT_EQ(Label(*s, "FPS"), "FPS 60");
     for (const char* name : {"BallBounceBg", "DragTip"})
         EXPECT_NE(s->NodeComponent<CanvasGroup>(name), nullptr) << name;
     EXPECT_EQ(s->Node("Wall1")->Tag(), "Wall");
