@@ -22,10 +22,8 @@
 #include "framework/LocalizeTexts.h"
 #include "game/Ball.h"
 #include "game/BoardKinds.h"
-#include "game/FinishNormal.h"
 #include "game/GameApplication.h"
 #include "game/GameScenes.h"
-#include "home/DailySpin.h"
 #include "home/HomeScenes.h"
 #include "platform/PlatformSetup.h"
 
@@ -91,11 +89,7 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     RegisterLevelScene();
     RegisterHomeScenes();
     RegisterGameScenes();
-    // The win popup's daily-wheel button reaches the wheel one layer up.
-    FinishNormal::OpenDailyWheel = [](Transform* parent, FinishNormal::Callback onClosed) {
-        if (DailySpin* wheel = DailySpin::Create(parent, "end", std::move(onClosed)))
-            wheel->doPanelClickedAction(true);
-    };
+    InstallHomeHooks();
     GameApplication::InstallHooks();
     LocalizeTexts::ApplyLanguageSetting(settings.lang);
     Physics2D::Install();

@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
+#include "game/FinishNormal.h"
+#include "home/DailySpin.h"
 #include "home/HomeScene.h"
 
 void RegisterHomeScenes()
@@ -22,4 +24,13 @@ void RegisterHomeScenes()
             // creation step sees the fitted canvas and the safe-area inset.
             root->AddComponent<HomeScene>();
         });
+}
+
+void InstallHomeHooks()
+{
+    // The win popup's daily-wheel button reaches the wheel one layer up.
+    FinishNormal::OpenDailyWheel = [](engine::Transform* parent, FinishNormal::Callback onClosed) {
+        if (DailySpin* wheel = DailySpin::Create(parent, "end", std::move(onClosed)))
+            wheel->doPanelClickedAction(true);
+    };
 }
