@@ -9,24 +9,6 @@
 #include "framework/VornUtils.h"
 #include "game/GamePlatform.h"
 
-engine::GameObject* PopupNodes::Node(const std::string& name)
-{
-    auto it = mNodes.find(name);
-    if (it != mNodes.end())
-        if (engine::GameObject* kept = it->second.Get(); kept && !kept->IsDestroyed())
-            return kept;
-    engine::GameObject* found =
-        mOwner ? VornUtils::FindGameObjectByNameInAllChildren(mOwner->GetGameObject(), name) : nullptr;
-    if (!found)
-    {
-        engine::Log::Error("popup '{0}': no node '{1}'", mOwner ? mOwner->GetGameObject()->Name() : "?",
-                           name);
-        return nullptr;
-    }
-    mNodes[name] = found;
-    return found;
-}
-
 bool EndPopup::Leave()
 {
     if (!BeginLeave())

@@ -12,6 +12,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "framework/NodeCache.h"
 #include "framework/PopupPanel.h"
 
 class CustomButton;
@@ -23,23 +24,6 @@ class Text;
 
 // Nodes of a popup found anywhere below its root and kept; a kept node that
 // has been destroyed is searched for again. A missing node is logged.
-class PopupNodes
-{
-public:
-    explicit PopupNodes(const engine::Component* owner) : mOwner(owner) {}
-
-    engine::GameObject* Node(const std::string& name);
-    template <typename T> T* Get(const std::string& name)
-    {
-        engine::GameObject* node = Node(name);
-        return node ? node->GetComponent<T>() : nullptr;
-    }
-
-private:
-    const engine::Component* mOwner;
-    std::map<std::string, engine::Handle<engine::GameObject>> mNodes;
-};
-
 // One part of the bounce-in: the node, the scale it ends at, its delay.
 struct ScaleInStep
 {
@@ -53,7 +37,7 @@ class EndPopup : public PopupPanel
 public:
     using Callback = std::function<void()>;
 
-    PopupNodes& Nodes() { return mNodes; }
+    NodeCache& Nodes() { return mNodes; }
     // True once a button that leaves the popup has run (or it is hiding).
     bool HasLeft() const { return mLeft || IsHiding(); }
 
@@ -74,6 +58,6 @@ protected:
     static void ShowRewardedAd(const std::string& tag, std::function<void(bool)> done);
 
 private:
-    PopupNodes mNodes{this};
+    NodeCache mNodes{this, "popup"};
     bool mLeft = false;
 };

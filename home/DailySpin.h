@@ -16,7 +16,7 @@
 #include "engine/core/Handle.h"
 #include "framework/PopupPanel.h"
 #include "game/TarvikHelper.h"
-#include "home/HomeKinds.h"
+#include "framework/NodeCache.h"
 
 namespace engine
 {
@@ -68,7 +68,7 @@ public:
     bool IsSpinAgain = false;
     std::string EnterScene;
     const std::vector<std::string>& SpinInfos() const { return mSpinInfos; }
-    HomeNodes& Nodes() { return mNodes; }
+    NodeCache& Nodes() { return mNodes; }
     engine::Transform* Wheel();
 
 private:
@@ -93,5 +93,5 @@ private:
     std::vector<std::string> mSpinInfos;
     std::vector<engine::Handle<engine::Image>> SpinIcons;
     int RewardInterval = 0;
-    HomeNodes mNodes{this};
+    NodeCache mNodes{this};
 };

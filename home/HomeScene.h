@@ -13,7 +13,7 @@
 #include <string>
 
 #include "framework/SceneBase.h"
-#include "home/HomeKinds.h"
+#include "framework/NodeCache.h"
 
 namespace engine
 {
@@ -73,7 +73,7 @@ public:
     float SoundBtnSavedY = 0;
     float LogoSavedY = 0;
     float AdsInfoUpdateTime() const { return mGetAdsInfoUpdateTime; }
-    HomeNodes& Nodes() { return mNodes; }
+    NodeCache& Nodes() { return mNodes; }
 
 private:
     engine::RectTransform* Rect(const std::string& name);
@@ -88,5 +88,5 @@ private:
     std::function<void()> OnBackCallback();
 
     float mGetAdsInfoUpdateTime = 0;
-    HomeNodes mNodes{this};
+    NodeCache mNodes{this};
 };

@@ -11,7 +11,7 @@
 
 #include "engine/core/Handle.h"
 #include "framework/PopupPanel.h"
-#include "home/HomeKinds.h"
+#include "framework/NodeCache.h"
 
 namespace engine
 {
@@ -39,7 +39,7 @@ public:
     int GiftHeartCount = 0;
     int WatchDiamondCount = 0;
     int IapHeartCount = 0;
-    HomeNodes& Nodes() { return mNodes; }
+    NodeCache& Nodes() { return mNodes; }
 
     void OnBackBtnClicked();
     void OnGiftBtnClicked() {}
@@ -57,5 +57,5 @@ private:
     std::function<void()> onGobackCallback;
     static inline engine::Handle<IapStore> sInstance;
     engine::Handle<engine::Transform> mParent;
-    HomeNodes mNodes{this};
+    NodeCache mNodes{this};
 };

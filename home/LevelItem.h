@@ -10,7 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/NamedMessage.h"
 #include "game/ItemManager.h"
-#include "home/HomeKinds.h"
+#include "framework/NodeCache.h"
 
 class LevelItem : public engine::Component, public engine::MessageReceiver
 {
@@ -32,9 +32,9 @@ public:
     void OnItemClicked();
 
     const SLevel& Level() const { return mLevel; }
-    HomeNodes& Nodes() { return mNodes; }
+    NodeCache& Nodes() { return mNodes; }
 
 private:
     SLevel mLevel;
-    HomeNodes mNodes{this};
+    NodeCache mNodes{this};
 };

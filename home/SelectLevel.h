@@ -9,7 +9,7 @@
 
 #include "engine/core/Handle.h"
 #include "framework/PopupPanel.h"
-#include "home/HomeKinds.h"
+#include "framework/NodeCache.h"
 
 namespace engine
 {
@@ -40,12 +40,12 @@ public:
     void OnBackBtnClicked();
 
     ScrollRectSwapperGrid* Grid();
-    HomeNodes& Nodes() { return mNodes; }
+    NodeCache& Nodes() { return mNodes; }
 
 private:
     static inline engine::Handle<SelectLevel> sInstance;
 
     SelectLevelIntCallback mSelectedLevelCallback;
     engine::Handle<engine::Transform> mParent;
-    HomeNodes mNodes{this};
+    NodeCache mNodes{this};
 };

@@ -15,7 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/NamedMessage.h"
 #include "framework/UGUIAtlas.h"
-#include "home/HomeKinds.h"
+#include "framework/NodeCache.h"
 
 class SkinItem;
 
@@ -65,7 +65,7 @@ public:
 
     const std::shared_ptr<SkinItem>& Skin() const { return mSkin; }
     const SkinCellTraits& Traits() const { return mTraits; }
-    HomeNodes& Nodes() { return mNodes; }
+    NodeCache& Nodes() { return mNodes; }
 
     // The tap handler of the "Background" press relay.
     void OnItemClicked();
@@ -96,5 +96,5 @@ private:
 
     const SkinCellTraits& mTraits;
     std::shared_ptr<SkinItem> mSkin;
-    HomeNodes mNodes{this};
+    NodeCache mNodes{this};
 };

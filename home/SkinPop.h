@@ -9,7 +9,7 @@
 
 #include "engine/core/Handle.h"
 #include "framework/PopupPanel.h"
-#include "home/HomeKinds.h"
+#include "framework/NodeCache.h"
 
 namespace engine
 {
@@ -35,7 +35,7 @@ public:
     int GetSkinType() const { return SkinType; }
     int GetBuyCost() const { return BuyCost; }
     const engine::Sprite* GetIconSprite() const { return IconSprite; }
-    HomeNodes& Nodes() { return mNodes; }
+    NodeCache& Nodes() { return mNodes; }
 
 private:
     void UpdatePanel();
@@ -46,5 +46,5 @@ private:
     const engine::Sprite* IconSprite = nullptr;
     int BuyCost = 0;
     int SkinType = 0;
-    HomeNodes mNodes{this};
+    NodeCache mNodes{this};
 };

@@ -10,7 +10,7 @@
 
 #include "engine/core/Handle.h"
 #include "framework/PopupPanel.h"
-#include "home/HomeKinds.h"
+#include "framework/NodeCache.h"
 
 namespace engine
 {
@@ -39,7 +39,7 @@ public:
     int SelectedIndex = 0;
     BallItem* UsedBallItem() const { return mUsedBallItem.Get(); }
     DeskItem* UsedDeskItem() const { return mUsedDeskItem.Get(); }
-    HomeNodes& Nodes() { return mNodes; }
+    NodeCache& Nodes() { return mNodes; }
 
 private:
     void SwitchScrollPage();
@@ -55,5 +55,5 @@ private:
     static inline engine::Handle<SkinStore> sInstance;
     engine::Handle<DeskItem> mUsedDeskItem;
     engine::Handle<BallItem> mUsedBallItem;
-    HomeNodes mNodes{this};
+    NodeCache mNodes{this};
 };

@@ -10,7 +10,7 @@
 
 #include "engine/core/Handle.h"
 #include "framework/PopupPanel.h"
-#include "home/HomeKinds.h"
+#include "framework/NodeCache.h"
 
 namespace engine
 {
@@ -37,7 +37,7 @@ public:
     static void ShowClaimSpinFullAds();
 
     const std::string& GetSpinInfo() const { return SpinInfo; }
-    HomeNodes& Nodes() { return mNodes; }
+    NodeCache& Nodes() { return mNodes; }
 
 private:
     std::function<void()> onGobackCallback;
@@ -45,5 +45,5 @@ private:
     engine::Handle<engine::Transform> mParent;
     std::string SpinInfo;
     const engine::Sprite* IconSprite = nullptr;
-    HomeNodes mNodes{this};
+    NodeCache mNodes{this};
 };

@@ -190,7 +190,7 @@ protected:
         engine::GameObject* go = cell->Nodes().Node(node);
         return go && go->ActiveInHierarchy();
     }
-    static std::string Label(HomeNodes& nodes, const char* node)
+    static std::string Label(NodeCache& nodes, const char* node)
     {
         auto* t = nodes.Get<engine::Text>(node);
         return t ? t->GetText() : "<none>";

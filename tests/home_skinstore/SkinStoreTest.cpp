@@ -11,7 +11,7 @@ using engine::Preferences;
 
 namespace
 {
-float ImageAlpha(HomeNodes& nodes, const char* node)
+float ImageAlpha(NodeCache& nodes, const char* node)
 {
     return nodes.Get<engine::Image>(node)->GetColor().a;
 }
@@ -21,7 +21,7 @@ TEST_F(SkinStoreTest, OpensOnTheBallTabAndSwitchesTabs)
 {
     SkinStore* store = OpenStore();
     ASSERT_NE(store, nullptr);
-    HomeNodes& n = store->Nodes();
+    NodeCache& n = store->Nodes();
     EXPECT_EQ(Label(n, "TitleLabel"), "Shop");
     EXPECT_EQ(Label(n, "BallNameLabel"), "Balls");
     EXPECT_EQ(Label(n, "DeskNameLabel"), "Tables");
@@ -124,7 +124,7 @@ TEST_F(SkinStoreTest, ConfirmationShowsTheIconOfItsSkinType)
         SCOPED_TRACE(c.type);
         SkinPop* pop = SkinPop::Create(Root(), c.type, c.given, 10, [] {});
         ASSERT_NE(pop, nullptr);
-        HomeNodes& n = pop->Nodes();
+        NodeCache& n = pop->Nodes();
         const engine::Sprite* ballTemplate = n.Get<engine::Image>("BallIcon")->GetSprite();
         EXPECT_EQ(n.Node("BallIcon")->ActiveSelf(), c.ballShown);
         EXPECT_EQ(n.Node("DeskIcon")->ActiveSelf(), c.deskShown);
