@@ -11,6 +11,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "engine/net/WebRequests.h"
+#include "engine/store/Preferences.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Display.h"
@@ -62,10 +63,14 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     if (!settings.dataDir.empty())
         Paths::SetUserDataDir(settings.dataDir);
     auto logFile = Paths::UserDataDir() / "brekka.log";
+    // Player progress lives in the preference store in the user data folder.
+    auto prefsFile = Paths::UserDataDir() / "prefs.sqlite3";
     if (!Log::OpenFile(logFile.string()))
         Log::Warning("Cannot open the log file {0}", logFile.string());
     if (settings.headless)
         UseDummyDrivers();
+    if (!Preferences::OpenInstance(prefsFile.string()))
+        Log::Error("The preference store {0} could not be opened; progress will not be kept", prefsFile.string());
 
     Engine& engine = Engine::Instance();
     engine.SetHeadless(settings.headless);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/Preferences.h"
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -75,4 +77,24 @@ TEST(Startup, BadOptionsPrintTheUsageAndFail)
     for (const char* args : {"--frames", "--frames ten", "--platform ios", "--aspect 2:1", "--no-such-option"})
         EXPECT_EQ(RunProgram(std::string(args) + " --headless --data-dir '" + dir.string() + "'"), 2) << args;
     EXPECT_EQ(RunProgram("--help"), 0);
+}
+
+TEST(Startup, ProgressIsKeptInTheUserDataFolderAcrossRuns)
+{
+    fs::path dir = FreshDir("progress");
+    ASSERT_EQ(RunProgram("--headless --frames 5 --data-dir '" + dir.string() + "'"), 0);
+    fs::path prefs = dir / "prefs.sqlite3";
+    ASSERT_TRUE(fs::exists(prefs));
+
+    // The wallet as a previous session left it.
+    ASSERT_TRUE(engine::Preferences::OpenInstance(prefs.string()));
+    engine::Preferences::Instance().SetInt("DiamondCount", 37);
+    engine::Preferences::Instance().SetInt("LevelIndex", 6);
+    ASSERT_TRUE(engine::Preferences::OpenInstance((dir / "other.sqlite3").string()));
+
+    fs::remove(dir / "analytics.jsonl");
+    ASSERT_EQ(RunProgram("--headless --frames 5 --data-dir '" + dir.string() + "'"), 0);
+    std::string analytics = ReadFile(dir / "analytics.jsonl");
+    EXPECT_NE(analytics.find(R"({"event":"UEvent_Login","params":{"levelid":6,"jewel":37}})"), std::string::npos)
+        << analytics;
 }
