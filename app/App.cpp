@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -68,7 +69,12 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     if (!Log::OpenFile(logFile.string()))
         Log::Warning("Cannot open the log file {0}", logFile.string());
     if (settings.headless)
+    {
         UseDummyDrivers();
+        // The same local moments on every headless run: 2026-06-01 10:00
+        // at the first frame, moving with the frames.
+        Clock::UseGameTime(*TicksFromDateTime({2026, 6, 1, 10, 0, 0}));
+    }
     if (!Preferences::OpenInstance(prefsFile.string()))
         Log::Error("The preference store {0} could not be opened; progress will not be kept", prefsFile.string());
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Text.h"
 
 namespace engine
@@ -135,5 +136,13 @@ void Clock::UseFixed(int64_t ticks)
 {
     Install(std::make_shared<FakeClock>(ticks));
 }
+
+int64_t GameTimeClock::NowTicks() const
+{
+    double seconds = Time::UnscaledTime();
+    return std::min(kMaxTicks, mStart + static_cast<int64_t>(seconds * static_cast<double>(kTicksPerSecond)));
+}
+
+void Clock::UseGameTime(int64_t startTicks) { Install(std::make_shared<GameTimeClock>(startTicks)); }
 
 } // namespace engine

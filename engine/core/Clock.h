@@ -60,8 +60,12 @@ public:
     static int64_t CurrentTicks() { return Current().NowTicks(); }
     // Installs a clock (null restores the system clock).
     static void Install(std::shared_ptr<Clock> clock);
-    // Installs a clock that stands still at `ticks` (headless runs).
+    // Installs a clock that stands still at `ticks`.
     static void UseFixed(int64_t ticks);
+    // Installs a clock that starts at `startTicks` and moves with the
+    // engine's unscaled time (headless runs: the same moments on every run,
+    // and waits measured in wall time pass as the frames do).
+    static void UseGameTime(int64_t startTicks);
 };
 
 // Local wall time from the operating system.
@@ -69,6 +73,17 @@ class SystemClock final : public Clock
 {
 public:
     int64_t NowTicks() const override;
+};
+
+// Local time that follows the engine's unscaled time from a fixed start.
+class GameTimeClock final : public Clock
+{
+public:
+    explicit GameTimeClock(int64_t startTicks) : mStart(startTicks) {}
+    int64_t NowTicks() const override;
+
+private:
+    int64_t mStart;
 };
 
 // A clock moved only by hand.
