@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Time.h"
 
 using namespace engine;
 
@@ -76,4 +77,19 @@ TEST(ClockTest, InstalledClocksReplaceTheSystemClock)
     Clock::Install(nullptr);
     // The system clock reads as a moment well after 2020.
     EXPECT_GT(Clock::CurrentTicks(), *TicksFromDateTime({2020, 1, 1}));
+}
+
+TEST(ClockTest, GameTimeClockMovesWithTheUnscaledFrames)
+{
+    engine::Time::Reset();
+    const int64_t start = *engine::TicksFromDateTime({2026, 6, 1, 10, 0, 0});
+    engine::Clock::UseGameTime(start);
+    EXPECT_EQ(engine::Clock::CurrentTicks(), start);
+    engine::Time::SetTimeScale(0); // a paused game still moves the wall clock
+    engine::Time::BeginFrame(0.25f);
+    engine::Time::BeginFrame(0.25f);
+    EXPECT_EQ(engine::Clock::CurrentTicks(), start + engine::kTicksPerSecond / 2);
+    engine::Time::SetTimeScale(1);
+    engine::Clock::Install(nullptr);
+    engine::Time::Reset();
 }
