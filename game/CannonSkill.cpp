@@ -1,0 +1,381 @@
+#include "game/CannonSkill.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Tween.h"
+#include "engine/core/TweenManager.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/store/Preferences.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/TweenShortcuts.h"
+#include "framework/CustomButton.h"
+#include "framework/SampleSound2D.h"
+#include "framework/StringTemplate.h"
+#include "framework/Tips.h"
+#include "framework/UGUIAtlas.h"
+#include "game/Ball.h"
+#include "game/BubbleShoot.h"
+#include "game/GameManager.h"
+#include "game/GameRandom.h"
+#include "game/GameScene.h"
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace Cannon
+{
+namespace
+{
+
+constexpr float kTipFadeTime = 0.5f;
+constexpr float kFingerSwingX = 150.0f;
+constexpr float kFingerSwingTime = 2.0f;
+
+engine::Preferences& Prefs()
+{
+    return engine::Preferences::Instance();
+}
+
+void SetActive(GameScene& s, const char* name, bool active)
+{
+    if (GameObject* go = s.Node(name))
+        go->SetActive(active);
+}
+
+void SetButtonEnabled(GameScene& s, bool enable)
+{
+    if (auto* button = s.NodeComponent<CustomButton>("CrazyShootBg"))
+        button->setEnable(enable);
+}
+
+// The bar's drain tween carries the bar image as its id, so it can be
+// stopped where it stands.
+void StopBarTween(GameScene& s)
+{
+    if (auto* bar = s.NodeComponent<engine::Image>("CrazyShootPro"))
+        engine::TweenManager::Instance().Kill(static_cast<const void*>(bar));
+}
+
+void DestroyTip(GameScene& s)
+{
+    if (GameObject* tip = s.CannonTip.Get())
+    {
+        engine::TweenManager::Instance().Kill(static_cast<const void*>(tip));
+        engine::Destroy(tip);
+    }
+    s.CannonTip = nullptr;
+}
+
+void ShowTip(GameScene& s)
+{
+    DestroyTip(s);
+    if (!engine::Templates::IsTemplate(kTipTemplate))
+    {
+        engine::Log::Warning("Cannon: no hint template \"{0}\"", kTipTemplate);
+        return;
+    }
+    GameObject* canvas = s.Node("Canvas");
+    GameObject* tip = engine::Templates::Instantiate(kTipTemplate, canvas ? canvas->GetTransform() : nullptr);
+    if (!tip)
+        return;
+    s.CannonTip = tip;
+    const engine::Watch alive = s.AliveWatch();
+    if (auto* group = tip->GetComponent<engine::CanvasGroup>())
+        engine::tweens::Fade(group, 1.0f, kTipFadeTime).SetLink(alive);
+    engine::Transform* finger = tip->GetTransform()->Find("Finger");
+    engine::RectTransform* rt = finger ? finger->GetGameObject()->GetRectTransform() : nullptr;
+    if (!rt)
+        return;
+    const float y = rt->AnchoredPosition().y;
+    engine::Sequence swing = engine::Sequence::Create();
+    swing.Append(engine::tweens::AnchorPos(rt, {kFingerSwingX, y}, kFingerSwingTime).SetEase(engine::Ease::Linear));
+    swing.Append(engine::tweens::AnchorPos(rt, {-kFingerSwingX, y}, kFingerSwingTime).SetEase(engine::Ease::Linear));
+    swing.SetLoops(-1);
+    swing.SetId(static_cast<const void*>(tip));
+    swing.SetLink(alive);
+}
+
+// Back to the normal launcher: no hint, button usable, cannon hidden.
+void RestoreLauncherUi(GameScene& s)
+{
+    DestroyTip(s);
+    StopBarTween(s);
+    SetButtonEnabled(s, true);
+    SetActive(s, "Pao", false);
+    SetActive(s, "BallBounceBg", true);
+    SetActive(s, "BubbleShoot", true);
+}
+
+} // namespace
+
+void RefreshCrazyBtn(GameScene& s)
+{
+    GameManager& gm = GameManager::getInstance();
+    const float ratio = static_cast<float>(gm.CrazyEnergy) / GameManager::kMaxCrazyEnergy;
+    if (auto* bar = s.NodeComponent<engine::Image>("CrazyShootPro"))
+        bar->SetFillAmount(ratio);
+    s.IsCrazyEnergyFull = ratio >= 1.0f;
+    if (auto* image = s.NodeComponent<engine::Image>("CrazyShootBg"))
+        if (const engine::Sprite* sprite = UGUIAtlas::GetSprite(
+                UGUIAtlas::AtlasType::game, s.IsCrazyEnergyFull ? "CrazyShootBg02" : "CrazyShootBg01"))
+            image->SetSprite(sprite);
+    // A level load resets the cannon state; an armed cannon must not leave
+    // its hint, a disabled button or a hidden launcher behind.
+    if (!gm.IsReadyCrazy && !gm.IsCrazy)
+        RestoreLauncherUi(s);
+}
+
+void OnCrazyShootBtnClicked(GameScene& s)
+{
+    GameManager& gm = GameManager::getInstance();
+    // Arming after the level has ended would only spend the energy.
+    if (gm.IsEndGame || gm.IsEndLayerPoped || gm.IsReadyCrazy || gm.IsCrazy)
+        return;
+    if (s.IsCrazyEnergyFull)
+    {
+        ChangeToCrazy(s);
+        const int pay = Prefs().GetInt(kWatchSkillAdsKey, 0);
+        Prefs().SetInt(kWatchSkillAdsKey, 0);
+        gm.UEventSkill(pay);
+        return;
+    }
+    const engine::Watch alive = s.AliveWatch();
+    GameScene* scene = &s;
+    const AdsControl::Gate gate = gm.OfferAd(kAdSlot,
+                                             [scene, alive](bool rewarded)
+                                             { OnCrazyIncentivizedAdClosed(alive.Alive() ? scene : nullptr, rewarded); });
+    if (gate.IsOpen())
+    {
+        s.CrazyRewardInterval = gate.slot.interval;
+        return;
+    }
+    gm.UEventAds("Skill", 2);
+    Tips::Show(StringTemplate::Text(kNoAdTipKey), 0);
+}
+
+void OnCrazyIncentivizedAdClosed(GameScene* s, bool isSucceed)
+{
+    GameManager& gm = GameManager::getInstance();
+    if (!isSucceed)
+    {
+        gm.UEventAds("Skill", 0);
+        return;
+    }
+    // The cool-down has been stored by the ad offer on the reward.
+    gm.UEventAds("Skill", 1);
+    gm.SetCrazyEnergy(GameManager::kMaxCrazyEnergy);
+    Prefs().SetInt(kWatchSkillAdsKey, 1);
+    if (s)
+        RefreshCrazyBtn(*s);
+}
+
+void ChangeToCrazy(GameScene& s)
+{
+    GameManager& gm = GameManager::getInstance();
+    // Spent now; the bar keeps showing full until firing drains it.
+    gm.SetCrazyEnergy(0);
+    gm.IsReadyCrazy = true;
+    SetButtonEnabled(s, false);
+    SetActive(s, "Pao", true);
+    SetActive(s, "BallBounceBg", false);
+    SetActive(s, "BubbleShoot", false);
+    SetActive(s, "DragTip", false);
+    s.DragTipIsShow = false;
+    ShowTip(s);
+}
+
+void OpenCrazy(GameScene& s)
+{
+    GameManager& gm = GameManager::getInstance();
+    gm.IsReadyCrazy = false;
+    DestroyTip(s);
+    if (auto* bar = s.NodeComponent<engine::Image>("CrazyShootPro"))
+        engine::tweens::FillAmount(bar, 0.0f, gm.CrazyTime)
+            .SetEase(engine::Ease::Linear)
+            .SetId(static_cast<const void*>(bar))
+            .SetLink(s.AliveWatch());
+    s.UseCrazy = true;
+    s.TouchOffset = Vec2(0, -s.MaxTouchOffsetDistance);
+    s.ballVeclocity = -s.TouchOffset / s.VelocityRatio;
+    gm.IsCrazy = true;
+    AutoShootOnce(s);
+}
+
+void AutoShootOnce(GameScene& s)
+{
+    GameObject* desk = s.Node("desk");
+    GameObject* ball = engine::Templates::Instantiate(Ball::kTemplatePath, desk ? desk->GetTransform() : nullptr);
+    if (!ball)
+    {
+        engine::Log::Error("Cannon: no ball template \"{0}\"", Ball::kTemplatePath);
+        return;
+    }
+    ball->GetTransform()->SetPosition(s.BallBeginPos);
+    if (auto* renderer = ball->GetComponent<engine::MeshRenderer>())
+        if (engine::Material* m = renderer->GetMaterial(0))
+        {
+            if (s.BallTexture)
+                m->SetMainTexture(s.BallTexture);
+            else if (!s.BallTexturePath.empty())
+            {
+                m->SetMainTexture(nullptr);
+                m->texturePaths["_MainTex"] = s.BallTexturePath;
+            }
+        }
+    auto* body = ball->GetComponent<engine::Rigidbody2D>();
+    if (body)
+        body->SetBodyType(engine::RigidbodyType2D::Kinematic);
+    SampleSound2D::PlayEffect(GameRandom::Below(2) == 0 ? "2022" : "2021");
+    auto* component = ball->GetComponent<Ball>();
+    if (component)
+        component->SetBallActive(s.ballVeclocity, {s.BallBeginPos.x, s.BallBeginPos.y});
+    if (body)
+        body->SetBodyType(engine::RigidbodyType2D::Dynamic);
+    if (component)
+        component->DelayDestoryBall();
+    // Cannon balls cost nothing from the level's ball count.
+    ++GameManager::getInstance().OnDeskBallCount;
+}
+
+void CloseCrazy(GameScene& s)
+{
+    GameManager& gm = GameManager::getInstance();
+    // The rest of the touch that was going on is ignored.
+    s.IsCrazyTouching = true;
+    if (GameObject* pao = s.Node("Pao"))
+        pao->GetTransform()->SetEulerAngles({0, 0, 0});
+    s.CurrentPaoRotateZ = 0;
+    StopBarTween(s);
+    SetButtonEnabled(s, true);
+    gm.ReinitCrazyTime();
+    gm.IsCrazy = false;
+    gm.IsReadyCrazy = false;
+    RefreshCrazyBtn(s);
+    s.TouchOffset = Vec2(0, 0);
+    if (auto* shoot = s.NodeComponent<BubbleShoot>("BubbleShoot"))
+        shoot->ResumeOffset();
+}
+
+void Step(GameScene& s, float dt)
+{
+    GameManager& gm = GameManager::getInstance();
+    if (!gm.IsCrazy)
+        return;
+    s.ballVeclocity = -s.TouchOffset / s.VelocityRatio;
+    // The remainder carries over, also into the next use of the cannon.
+    s.mUpdateTime += dt;
+    if (s.mUpdateTime < gm.CrazyShootRate)
+        return;
+    s.mUpdateTime -= gm.CrazyShootRate;
+    AutoShootOnce(s);
+    if (gm.SubCrazyTime())
+        CloseCrazy(s);
+}
+
+void CannonTouchDown(GameScene& s, const Vec3& world)
+{
+    s.IsCrazyTouching = false;
+    if (GameManager::getInstance().IsReadyCrazy)
+        OpenCrazy(s);
+    s.PreTouchPos = world;
+}
+
+void CannonDrag(GameScene& s, const Vec3& world)
+{
+    GameManager& gm = GameManager::getInstance();
+    if (gm.IsEndGame || s.IsCrazyTouching || !gm.IsCrazy)
+        return;
+    // One fixed step per drag event, however far the finger moved.
+    s.CurrentPaoRotateZ += world.x - s.PreTouchPos.x > 0 ? -kTurnStep : kTurnStep;
+    s.CurrentPaoRotateZ = std::clamp(s.CurrentPaoRotateZ, -kMaxTurn, kMaxTurn);
+    GameObject* pao = s.Node("Pao");
+    GameObject* point = s.Node("PaoPoint");
+    if (pao && point)
+    {
+        pao->GetTransform()->SetEulerAngles({0, 0, s.CurrentPaoRotateZ});
+        const Vec3 back = pao->GetTransform()->Position() - point->GetTransform()->Position();
+        s.TouchOffset = Vec2(back.x, back.y).Normalized() * s.MaxTouchOffsetDistance;
+    }
+    s.PreTouchPos = world;
+}
+
+} // namespace Cannon
+
+namespace
+{
+
+using TouchHandler = std::function<void(GameScene&, engine::PointerEventData&)>;
+
+Vec3 TouchWorld(GameScene& s, const engine::PointerEventData& ped)
+{
+    engine::Camera* cam = s.MainCamera();
+    return cam ? cam->ScreenToWorldPoint(Vec3(ped.position.x, ped.position.y, Cannon::kTouchDepth)) : Vec3();
+}
+
+// The cannon's share of the touch layer, run ahead of whatever handlers were
+// there: a touch-down starts an armed cannon; while firing, drags turn the
+// cannon and a release does nothing. Outside cannon mode the previous
+// handlers see every event.
+struct CannonTouchBegin
+{
+    TouchHandler previous;
+    void operator()(GameScene& s, engine::PointerEventData& ped) const
+    {
+        GameManager& gm = GameManager::getInstance();
+        if (!gm.IsEndGame && (gm.IsReadyCrazy || gm.IsCrazy))
+            Cannon::CannonTouchDown(s, TouchWorld(s, ped));
+        if (previous)
+            previous(s, ped);
+    }
+};
+
+struct CannonDragHandler
+{
+    TouchHandler previous;
+    void operator()(GameScene& s, engine::PointerEventData& ped) const
+    {
+        if (GameManager::getInstance().IsCrazy)
+            Cannon::CannonDrag(s, TouchWorld(s, ped));
+        else if (previous)
+            previous(s, ped);
+    }
+};
+
+struct CannonTouchEnd
+{
+    TouchHandler previous;
+    void operator()(GameScene& s, engine::PointerEventData& ped) const
+    {
+        if (!GameManager::getInstance().IsCrazy && previous)
+            previous(s, ped);
+    }
+};
+
+} // namespace
+
+void InstallCannon(GameScene& scene)
+{
+    (void)scene;
+    GameScenePlay& play = GameScene::Play();
+    play.crazyShootClicked = [](GameScene& s) { Cannon::OnCrazyShootBtnClicked(s); };
+    play.refreshCrazyBtn = [](GameScene& s) { Cannon::RefreshCrazyBtn(s); };
+    play.crazyStep = [](GameScene& s, float dt) { Cannon::Step(s, dt); };
+    // Installing twice must not wrap the cannon's handlers round themselves.
+    if (!play.touchBegin.target<CannonTouchBegin>())
+    {
+        play.touchBegin = CannonTouchBegin{play.touchBegin};
+        play.drag = CannonDragHandler{play.drag};
+        play.touchEnd = CannonTouchEnd{play.touchEnd};
+    }
+}
