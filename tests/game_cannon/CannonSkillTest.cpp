@@ -252,6 +252,44 @@ TEST_F(CannonSkillTest, DragsTurnTheCannonTwoDegreesAnEventUpToTheLimit)
     EXPECT_EQ(s->CurrentPaoRotateZ, 0.0f);
 }
 
+TEST_F(CannonSkillTest, TouchLayerGoesToTheCannonWhileItIsArmedOrFiring)
+{
+    // The aiming's handlers, installed before: they must keep every event
+    // outside cannon mode and the touch-downs, and lose drags and releases
+    // to the cannon while it fires.
+    std::vector<std::string> aiming;
+    GameScenePlay& play = GameScene::Play();
+    play.touchBegin = [&](GameScene&, PointerEventData&) { aiming.push_back("down"); };
+    play.drag = [&](GameScene&, PointerEventData&) { aiming.push_back("drag"); };
+    play.touchEnd = [&](GameScene&, PointerEventData&) { aiming.push_back("up"); };
+    GameScene* s = Open(1, GameManager::kMaxCrazyEnergy);
+    ASSERT_NE(s, nullptr);
+    InstallCannon(*s); // a second install changes nothing
+    PointerEventData ped;
+    ped.position = {384, 700};
+
+    s->OnTouchTouchLayerBegin(ped);
+    s->OnDragTouchLayer(ped);
+    s->OnTouchTouchLayerEnd(ped);
+    EXPECT_EQ(aiming, (std::vector<std::string>{"down", "drag", "up"}));
+    EXPECT_TRUE(mShots.empty());
+
+    aiming.clear();
+    s->OnCrazyShootBtnClicked();
+    s->OnTouchTouchLayerBegin(ped);
+    EXPECT_TRUE(gm().IsCrazy);
+    EXPECT_EQ(mShots.size(), 1u);
+    ped.position.x += 40; // right: clockwise
+    s->OnDragTouchLayer(ped);
+    EXPECT_FLOAT_EQ(s->CurrentPaoRotateZ, -2.0f);
+    ped.position.x -= 10;
+    s->OnDragTouchLayer(ped);
+    EXPECT_FLOAT_EQ(s->CurrentPaoRotateZ, 0.0f);
+    s->OnTouchTouchLayerEnd(ped);
+    EXPECT_TRUE(gm().IsCrazy);
+    EXPECT_EQ(aiming, std::vector<std::string>{"down"});
+}
+
 TEST_F(CannonSkillTest, ButtonIgnoredOnceTheLevelHasEnded)
 {
     struct Case
