@@ -205,6 +205,34 @@ TEST_F(CannonSkillTest, FullBarArmsThenTheTouchFiresTheWholeStream)
     ExpectLauncherUi(*s);
 }
 
+TEST_F(CannonSkillTest, StreamFollowsTheTunedRate)
+{
+    struct Case
+    {
+        float rate;
+        size_t shots; // the first ball plus the timed ones
+        int steps;    // 0.02 s physics steps until the cannon closes
+    };
+    for (Case c : {Case{0.1f, 52, 256}, Case{0.25f, 21, 250}, Case{0.5f, 11, 250}})
+    {
+        GameScene* s = Open(1, GameManager::kMaxCrazyEnergy);
+        ASSERT_NE(s, nullptr);
+        mShots.clear();
+        s->mUpdateTime = 0;
+        gm().CrazyShootRate = c.rate;
+        s->OnCrazyShootBtnClicked();
+        TouchDown(*s);
+        int steps = 0;
+        while (gm().IsCrazy && steps < 1000)
+        {
+            s->FixedUpdate();
+            ++steps;
+        }
+        EXPECT_EQ(mShots.size(), c.shots) << c.rate;
+        EXPECT_NEAR(steps, c.steps, 1) << c.rate;
+    }
+}
+
 TEST_F(CannonSkillTest, EveryShotIsABallAtTheLauncherCountedOnTheDesk)
 {
     GameScene* s = Open(1, GameManager::kMaxCrazyEnergy);
