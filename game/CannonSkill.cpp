@@ -99,8 +99,10 @@ void ShowTip(GameScene& s)
         return;
     const float y = rt->AnchoredPosition().y;
     engine::Sequence swing = engine::Sequence::Create();
-    swing.Append(engine::tweens::AnchorPos(rt, {kFingerSwingX, y}, kFingerSwingTime).SetEase(engine::Ease::Linear));
-    swing.Append(engine::tweens::AnchorPos(rt, {-kFingerSwingX, y}, kFingerSwingTime).SetEase(engine::Ease::Linear));
+    swing.Append(
+        engine::tweens::AnchorPos(rt, {kFingerSwingX, y}, kFingerSwingTime).SetEase(engine::Ease::Linear));
+    swing.Append(
+        engine::tweens::AnchorPos(rt, {-kFingerSwingX, y}, kFingerSwingTime).SetEase(engine::Ease::Linear));
     swing.SetLoops(-1);
     swing.SetId(static_cast<const void*>(tip));
     swing.SetLink(alive);
@@ -152,9 +154,9 @@ void OnCrazyShootBtnClicked(GameScene& s)
     }
     const engine::Watch alive = s.AliveWatch();
     GameScene* scene = &s;
-    const AdsControl::Gate gate = gm.OfferAd(kAdSlot,
-                                             [scene, alive](bool rewarded)
-                                             { OnCrazyIncentivizedAdClosed(alive.Alive() ? scene : nullptr, rewarded); });
+    const AdsControl::Gate gate =
+        gm.OfferAd(kAdSlot, [scene, alive](bool rewarded)
+                   { OnCrazyIncentivizedAdClosed(alive.Alive() ? scene : nullptr, rewarded); });
     if (gate.IsOpen())
     {
         s.CrazyRewardInterval = gate.slot.interval;
@@ -215,7 +217,8 @@ void OpenCrazy(GameScene& s)
 void AutoShootOnce(GameScene& s)
 {
     GameObject* desk = s.Node("desk");
-    GameObject* ball = engine::Templates::Instantiate(Ball::kTemplatePath, desk ? desk->GetTransform() : nullptr);
+    GameObject* ball =
+        engine::Templates::Instantiate(Ball::kTemplatePath, desk ? desk->GetTransform() : nullptr);
     if (!ball)
     {
         engine::Log::Error("Cannon: no ball template \"{0}\"", Ball::kTemplatePath);

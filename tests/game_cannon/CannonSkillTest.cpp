@@ -75,8 +75,8 @@ protected:
         SampleSound2D::SetIsSoundEffectMute(false);
         // Every shot plays "2021" or "2022": record them with their game time.
         mPrevResolver = SampleSound2D::OnKey2Audio;
-        SampleSound2D::OnKey2Audio = [this](const std::string& key, std::string& clip, bool& loop, float& delay,
-                                            float& volume)
+        SampleSound2D::OnKey2Audio =
+            [this](const std::string& key, std::string& clip, bool& loop, float& delay, float& volume)
         {
             if (key == "2021" || key == "2022")
                 mShots.push_back({key, Time::CurrentTime()});
@@ -261,8 +261,8 @@ TEST_F(CannonSkillTest, DragsTurnTheCannonTwoDegreesAnEventUpToTheLimit)
         float angle;
     };
     // Right turns clockwise, left (and no move at all) counter-clockwise.
-    const Case cases[] = {{0.5f, 1, -2}, {0.01f, 5, -12}, {3.0f, 40, -45}, {-0.2f, 3, -39}, {0.0f, 2, -35},
-                          {-1.0f, 60, 45}};
+    const Case cases[] = {{0.5f, 1, -2},   {0.01f, 5, -12}, {3.0f, 40, -45},
+                          {-0.2f, 3, -39}, {0.0f, 2, -35},  {-1.0f, 60, 45}};
     for (const Case& c : cases)
     {
         for (int i = 0; i < c.events; ++i)
