@@ -1,0 +1,364 @@
+#include "game/GameSceneAim.h"
+
+#include <random>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Text.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerEventData.h"
+#include "framework/SampleSound2D.h"
+#include "framework/VornUtils.h"
+#include "game/AimEnvironment.h"
+#include "game/Ball.h"
+#include "game/BubbleShoot.h"
+#include "game/GameManager.h"
+#include "game/GameRandom.h"
+#include "game/GameScene.h"
+#include "game/PlayFeedback.h"
+#include "game/Trajectory.h"
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace GameSceneAim
+{
+
+// The handlers installed before the aiming's, which own cannon mode.
+struct Chained
+{
+    std::function<void(GameScene&, engine::PointerEventData&)> touchBegin, drag, touchEnd;
+};
+
+Chained& Previous()
+{
+    static Chained chained;
+    return chained;
+}
+
+namespace
+{
+
+// What the aiming keeps beside the scene's own fields: the dots (made once,
+// re-placed every step) and whether a physics step has run since touch-down.
+struct Runtime
+{
+    const GameScene* scene = nullptr;
+    engine::Watch alive;
+    std::vector<engine::Handle<GameObject>> dots;
+    bool steppedSinceBegin = false;
+};
+
+Runtime& State(GameScene& scene)
+{
+    static Runtime runtime;
+    if (runtime.scene != &scene || !runtime.alive.Alive())
+    {
+        runtime = {};
+        runtime.scene = &scene;
+        runtime.alive = scene.AliveWatch();
+    }
+    return runtime;
+}
+
+Trajectory::AimSettings Settings(const GameScene& scene)
+{
+    Trajectory::AimSettings s;
+    s.velocityRatio = scene.VelocityRatio;
+    s.maxTouchOffsetDistance = scene.MaxTouchOffsetDistance;
+    s.maxTouchOffsetY = scene.MaxTouchOffsetY;
+    s.minShotDistance = scene.MinShotDistance;
+    s.lineDotCount = scene.LineDotCount;
+    s.showLineDotCount = scene.ShowLineDotCount;
+    return s;
+}
+
+BubbleShoot* Bubble(GameScene& scene)
+{
+    return scene.NodeComponent<BubbleShoot>("BubbleShoot");
+}
+
+} // namespace
+
+GameObject* Dot(GameScene& scene, int i)
+{
+    Runtime& rt = State(scene);
+    if (i < static_cast<int>(rt.dots.size()))
+        if (GameObject* d = rt.dots[i].Get())
+            return d;
+    // Dots made before this runtime knew the scene are found by name.
+    GameObject* layer = scene.Node(kDotLayer);
+    if (!layer)
+        return nullptr;
+    GameObject* d = VornUtils::FindGameObjectByNameInAllChildren(layer, engine::Format("lineDot{0}", i));
+    if (d)
+    {
+        if (i >= static_cast<int>(rt.dots.size()))
+            rt.dots.resize(i + 1);
+        rt.dots[i] = d;
+    }
+    return d;
+}
+
+namespace
+{
+
+// At the world origin, and hidden: the origin is on screen, mid-board.
+void ParkDot(GameObject* dot)
+{
+    dot->GetTransform()->SetPosition(Vec3());
+    dot->SetActive(false);
+}
+
+// Takes up a new held ball: hidden, kinematic, its collider a trigger.
+GameObject* TakeBall(GameScene& scene)
+{
+    GameObject* desk = scene.Node("desk");
+    GameObject* ball = nullptr;
+    try
+    {
+        ball = VornUtils::Instantiate(Ball::kTemplatePath, desk ? desk->GetTransform() : nullptr);
+    }
+    catch (const std::exception& e)
+    {
+        engine::Log::Error("GameScene: cannot take a ball: {0}", e.what());
+        return nullptr;
+    }
+    if (!ball)
+        return nullptr;
+    ball->GetTransform()->SetPosition(scene.BallBeginPos);
+    if (auto* renderer = ball->GetComponent<engine::MeshRenderer>())
+        if (engine::Material* m = renderer->GetMaterial(0))
+        {
+            m->SetMainTexture(scene.BallTexture);
+            if (!scene.BallTexture && !scene.BallTexturePath.empty())
+                m->texturePaths["_MainTex"] = scene.BallTexturePath;
+        }
+    if (auto* body = ball->GetComponent<engine::Rigidbody2D>())
+        body->SetIsKinematic(true);
+    if (auto* collider = ball->GetComponent<engine::CircleCollider2D>())
+        collider->SetIsTrigger(true);
+    ball->SetActive(false);
+    return ball;
+}
+
+} // namespace
+
+Vec3 Screen2World(GameScene& scene, Vec2 screen)
+{
+    engine::Camera* cam = scene.MainCamera();
+    return cam ? cam->ScreenToWorldPoint(Vec3(screen.x, screen.y, kTouchDepth)) : Vec3();
+}
+
+void OnTouchBegin(GameScene& scene, engine::PointerEventData& ped)
+{
+    GameManager& gm = GameManager::getInstance();
+    if (gm.IsEndGame)
+        return;
+    HideDragTip(scene);
+    scene.IsCrazyTouching = false;
+    if (Previous().touchBegin)
+        Previous().touchBegin(scene, ped);
+    if (gm.IsCrazy)
+    {
+        scene.PreTouchPos = Screen2World(scene, ped.position);
+        return;
+    }
+    if (gm.BallCount <= 0)
+    {
+        scene.HaveBall = gm.IsGiftLevel;
+        if (!scene.HaveBall)
+            return;
+    }
+    else
+        scene.HaveBall = true;
+
+    SampleSound2D::PlayEffect("2018");
+    scene.BeginPos = Screen2World(scene, ped.position);
+    scene.TouchOffset = Vec2();
+    // A ball still held from an earlier touch would otherwise stay behind, hidden.
+    if (GameObject* old = scene.CurrentBallObj.Get())
+        engine::Destroy(old);
+    scene.CurrentBallObj = TakeBall(scene);
+    State(scene).steppedSinceBegin = false;
+}
+
+void OnDrag(GameScene& scene, engine::PointerEventData& ped)
+{
+    GameManager& gm = GameManager::getInstance();
+    if (gm.IsEndGame || scene.IsCrazyTouching)
+        return;
+    if (gm.IsCrazy)
+    {
+        if (Previous().drag)
+            Previous().drag(scene, ped);
+        return;
+    }
+    if (!scene.HaveBall)
+        return;
+    const Vec3 touch = Screen2World(scene, ped.position);
+    scene.TouchOffset = Trajectory::PullFromDrag(Vec2(scene.BeginPos.x, scene.BeginPos.y), Vec2(touch.x, touch.y),
+                                                 Settings(scene));
+    if (BubbleShoot* bubble = Bubble(scene))
+        bubble->offset = scene.TouchOffset;
+}
+
+void AimStep(GameScene& scene, float)
+{
+    GameObject* held = scene.CurrentBallObj.Get();
+    if (!held)
+        return;
+    scene.ballVeclocity = Trajectory::LaunchVelocity(scene.TouchOffset, Settings(scene));
+    State(scene).steppedSinceBegin = true;
+    Vec2 origin;
+    if (GameObject* ballPos = scene.Node("BallPos"))
+    {
+        const Vec3 p = ballPos->GetTransform()->Position();
+        origin = Vec2(p.x, p.y);
+    }
+    Trajectory::PreviewInput in = Trajectory::PreviewInput::ForGame(scene.ballVeclocity, origin, held->GetComponent<Ball>());
+    in.lineDotCount = scene.LineDotCount;
+    in.minShotDistance = scene.MinShotDistance;
+    Trajectory::Preview preview = Trajectory::CalculateTrajectory(in, AimEnvironment::Current());
+    scene.HitLineColor = preview.lineColor;
+    SetLineDot(scene, preview.points);
+}
+
+void OnTouchEnd(GameScene& scene, engine::PointerEventData& ped)
+{
+    GameManager& gm = GameManager::getInstance();
+    if (gm.IsEndGame || scene.IsCrazyTouching)
+        return;
+    if (gm.IsCrazy)
+    {
+        if (Previous().touchEnd)
+            Previous().touchEnd(scene, ped);
+        return;
+    }
+    GameObject* ball = scene.CurrentBallObj.Get();
+    if (!scene.HaveBall || !ball)
+        return;
+
+    const Trajectory::AimSettings settings = Settings(scene);
+    // With no physics step since touch-down the last velocity would be stale.
+    if (!State(scene).steppedSinceBegin)
+        scene.ballVeclocity = Trajectory::LaunchVelocity(scene.TouchOffset, settings);
+    const bool shoot = Trajectory::IsShot(scene.TouchOffset, settings);
+    scene.TouchOffset = Vec2();
+    if (BubbleShoot* bubble = Bubble(scene))
+        bubble->ResumeOffset();
+    SetLineDot(scene);
+    scene.CurrentBallObj = nullptr;
+
+    if (!shoot)
+    {
+        engine::Destroy(ball);
+        return;
+    }
+    std::bernoulli_distribution coin(0.5);
+    SampleSound2D::PlayEffect(coin(GameRandom::Engine()) ? "2022" : "2021");
+    ball->SetActive(true);
+    gm.SubBall();
+    if (auto* collider = ball->GetComponent<engine::CircleCollider2D>())
+        collider->SetIsTrigger(false);
+    if (auto* body = ball->GetComponent<engine::Rigidbody2D>())
+    {
+        body->SetVelocity(scene.ballVeclocity);
+        body->SetIsKinematic(false);
+    }
+    if (Ball* b = ball->GetComponent<Ball>())
+    {
+        b->DelayDestoryBall();
+        b->SetBallActive(scene.ballVeclocity, Vec2(scene.BallBeginPos.x, scene.BallBeginPos.y));
+    }
+    ++gm.OnDeskBallCount;
+}
+
+void AddLineDot(GameScene& scene)
+{
+    GameObject* layer = scene.Node(kDotLayer);
+    if (!layer)
+    {
+        engine::Log::Warning("GameScene: no \"{0}\" node for the aiming dots", kDotLayer);
+        return;
+    }
+    Runtime& rt = State(scene);
+    rt.dots.clear();
+    for (int i = 0; i < scene.LineDotCount; ++i)
+    {
+        GameObject* dot = nullptr;
+        try
+        {
+            dot = VornUtils::Instantiate(kLineDotTemplate, layer->GetTransform());
+        }
+        catch (const std::exception& e)
+        {
+            engine::Log::Error("GameScene: cannot make the aiming dots: {0}", e.what());
+            return;
+        }
+        if (!dot)
+            return;
+        dot->SetName(engine::Format("lineDot{0}", i));
+        rt.dots.emplace_back(dot);
+    }
+    SetLineDot(scene);
+}
+
+void SetLineDot(GameScene& scene, const std::vector<Vec2>& points)
+{
+    GameObject* layer = scene.Node(kDotLayer);
+    engine::RectTransform* layerRect = layer ? layer->GetRectTransform() : nullptr;
+    GameManager& gm = GameManager::getInstance();
+    for (int i = 0; i < scene.ShowLineDotCount; ++i)
+    {
+        GameObject* dot = Dot(scene, i);
+        if (!dot)
+            continue;
+        if (i < static_cast<int>(points.size()) && layerRect)
+        {
+            if (engine::RectTransform* rt = dot->GetRectTransform())
+                rt->SetAnchoredPosition(gm.GetUGUIPos(layerRect, Vec3(points[i].x, points[i].y, 0)));
+            if (auto* image = dot->GetComponent<engine::Image>())
+                image->SetColor(scene.HitLineColor);
+            dot->SetActive(true);
+        }
+        else
+            ParkDot(dot);
+    }
+}
+
+void SetLineDot(GameScene& scene)
+{
+    for (int i = 0; i < scene.LineDotCount; ++i)
+        if (GameObject* dot = Dot(scene, i))
+            ParkDot(dot);
+}
+
+} // namespace GameSceneAim
+
+void InstallAim(GameScene& scene)
+{
+    using Handler = void (*)(GameScene&, engine::PointerEventData&);
+    GameScenePlay& play = GameScene::Play();
+    const Handler* current = play.touchBegin.target<Handler>();
+    // Handlers set before (cannon mode) keep their share; installing twice
+    // must not chain the aiming to itself.
+    if (!current || *current != &GameSceneAim::OnTouchBegin)
+        GameSceneAim::Previous() = {play.touchBegin, play.drag, play.touchEnd};
+    play.touchBegin = &GameSceneAim::OnTouchBegin;
+    play.drag = &GameSceneAim::OnDrag;
+    play.touchEnd = &GameSceneAim::OnTouchEnd;
+    play.aimStep = &GameSceneAim::AimStep;
+    play.createLineDots = &GameSceneAim::AddLineDot;
+    // Installed on a scene already built: its dots were not made at creation.
+    if (scene.Node(GameSceneAim::kDotLayer) && !GameSceneAim::Dot(scene, 0))
+        GameSceneAim::AddLineDot(scene);
+}
