@@ -40,6 +40,8 @@
 #include "framework/VornUtils.h"
 #include "game/AimEnvironment.h"
 #include "game/Ball.h"
+#include "game/BrekkaBlock.h"
+#include "game/BrekkaMap.h"
 #include "game/BubbleShoot.h"
 #include "game/GameScene.h"
 #include "game/GameSceneAim.h"
@@ -529,6 +531,20 @@ TEST_F(AimwireTest, EntryBoardOnBossAndGiftLevelsOnly)
     EXPECT_EQ(boards(), 1);
     Engine::Instance().RunFrames(30); // past 1.4 s: gone
     EXPECT_EQ(boards(), 0);
+
+    // A normal level: no board, and the blocks start to grow 0.3 s after the load.
+    ASSERT_TRUE(s->ReloadGameScene());
+    EXPECT_EQ(boards(), 0);
+    auto* map = dynamic_cast<BrekkaMap*>(s->Map());
+    ASSERT_NE(map, nullptr);
+    ASSERT_FALSE(map->NormalBlocks.empty());
+    Transform* block = map->NormalBlocks.front()->GetTransform();
+    const float start = block->LocalScale().x;
+    ASSERT_LT(start, 1.0f);
+    Engine::Instance().RunFrames(16); // 0.27 s
+    EXPECT_EQ(block->LocalScale().x, start);
+    Engine::Instance().RunFrames(60);
+    EXPECT_GT(block->LocalScale().x, start);
 }
 
 TEST_F(AimwireTest, WinTipHandsOverAfterItsSequence)
