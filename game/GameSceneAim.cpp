@@ -32,18 +32,6 @@ using engine::Vec3;
 namespace GameSceneAim
 {
 
-// The handlers installed before the aiming's, which own cannon mode.
-struct Chained
-{
-    std::function<void(GameScene&, engine::PointerEventData&)> touchBegin, drag, touchEnd;
-};
-
-Chained& Previous()
-{
-    static Chained chained;
-    return chained;
-}
-
 namespace
 {
 
@@ -165,8 +153,7 @@ void OnTouchBegin(GameScene& scene, engine::PointerEventData& ped)
         return;
     HideDragTip(scene);
     scene.IsCrazyTouching = false;
-    if (Previous().touchBegin)
-        Previous().touchBegin(scene, ped);
+    // Cannon mode: the cannon's handlers, in front of these, do the rest.
     if (gm.IsCrazy)
     {
         scene.PreTouchPos = Screen2World(scene, ped.position);
@@ -196,13 +183,7 @@ void OnDrag(GameScene& scene, engine::PointerEventData& ped)
     GameManager& gm = GameManager::getInstance();
     if (gm.IsEndGame || scene.IsCrazyTouching)
         return;
-    if (gm.IsCrazy)
-    {
-        if (Previous().drag)
-            Previous().drag(scene, ped);
-        return;
-    }
-    if (!scene.HaveBall)
+    if (gm.IsCrazy || !scene.HaveBall)
         return;
     const Vec3 touch = Screen2World(scene, ped.position);
     scene.TouchOffset = Trajectory::PullFromDrag(Vec2(scene.BeginPos.x, scene.BeginPos.y), Vec2(touch.x, touch.y),
@@ -235,14 +216,9 @@ void AimStep(GameScene& scene, float)
 void OnTouchEnd(GameScene& scene, engine::PointerEventData& ped)
 {
     GameManager& gm = GameManager::getInstance();
-    if (gm.IsEndGame || scene.IsCrazyTouching)
+    (void)ped;
+    if (gm.IsEndGame || scene.IsCrazyTouching || gm.IsCrazy)
         return;
-    if (gm.IsCrazy)
-    {
-        if (Previous().touchEnd)
-            Previous().touchEnd(scene, ped);
-        return;
-    }
     GameObject* ball = scene.CurrentBallObj.Get();
     if (!scene.HaveBall || !ball)
         return;
@@ -349,13 +325,19 @@ void InstallAim(GameScene& scene)
     using Handler = void (*)(GameScene&, engine::PointerEventData&);
     GameScenePlay& play = GameScene::Play();
     const Handler* current = play.touchBegin.target<Handler>();
-    // Handlers set before (cannon mode) keep their share; installing twice
-    // must not chain the aiming to itself.
-    if (!current || *current != &GameSceneAim::OnTouchBegin)
-        GameSceneAim::Previous() = {play.touchBegin, play.drag, play.touchEnd};
-    play.touchBegin = &GameSceneAim::OnTouchBegin;
-    play.drag = &GameSceneAim::OnDrag;
-    play.touchEnd = &GameSceneAim::OnTouchEnd;
+    const bool ours = current && *current == &GameSceneAim::OnTouchBegin;
+    if (play.touchBegin && !ours)
+    {
+        // Other handlers (the cannon's) wrap the ones set before them: they
+        // either hold the aiming already or were installed too early.
+        engine::Log::Warning("GameScene: touch handlers already set; the aiming goes in before the cannon");
+    }
+    else
+    {
+        play.touchBegin = &GameSceneAim::OnTouchBegin;
+        play.drag = &GameSceneAim::OnDrag;
+        play.touchEnd = &GameSceneAim::OnTouchEnd;
+    }
     play.aimStep = &GameSceneAim::AimStep;
     play.createLineDots = &GameSceneAim::AddLineDot;
     // Installed on a scene already built: its dots were not made at creation.

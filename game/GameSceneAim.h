@@ -17,8 +17,8 @@ struct PointerEventData;
 } // namespace engine
 
 // Fills the scene's touch handlers, the preview-dot maker and the aiming
-// physics step. Handlers already set for cannon mode stay in charge of it:
-// they are called first on touch-down and instead of the aiming otherwise.
+// physics step. Install it before the cannon, whose handlers go in front of
+// these; touch handlers already set are left as they are.
 void InstallAim(GameScene& scene);
 
 namespace GameSceneAim

@@ -43,6 +43,7 @@
 #include "game/BrekkaBlock.h"
 #include "game/BrekkaMap.h"
 #include "game/BubbleShoot.h"
+#include "game/CannonSkill.h"
 #include "game/GameScene.h"
 #include "game/GameSceneAim.h"
 #include "game/GameScenes.h"
@@ -406,6 +407,30 @@ TEST_F(AimwireTest, MouseDragOnTheScreenLaunchesAndScreenshotsShowAimAndFlight)
     EXPECT_EQ(gm().BallCount, balls - 1);
     EXPECT_TRUE(std::filesystem::exists(ShotDir() / "aim.png"));
     EXPECT_TRUE(std::filesystem::exists(ShotDir() / "flight.png"));
+}
+
+TEST_F(AimwireTest, CannonInstalledInFrontLeavesAimingToNormalMode)
+{
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    InstallCannon(*s);
+    InstallAim(*s); // again: must not chain the aiming to itself or drop the cannon
+    const int balls = gm().BallCount;
+    // In cannon mode the touch takes no ball to aim.
+    gm().IsCrazy = true;
+    Down(*s, kPress);
+    EXPECT_EQ(s->CurrentBallObj.Get(), nullptr);
+    EXPECT_EQ(Count("2018"), 0);
+    Up(*s, kPull);
+    gm().IsCrazy = false;
+    // Out of it, one touch is one aimed ball.
+    Down(*s, kPress);
+    Drag(*s, kPull);
+    Step(*s);
+    Up(*s, kPull);
+    EXPECT_EQ(Count("2018"), 1);
+    EXPECT_EQ(Launches(), 1);
+    EXPECT_EQ(gm().BallCount, balls - 1);
 }
 
 // --- feedback ---
