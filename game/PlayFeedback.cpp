@@ -293,7 +293,10 @@ void InstallFeedback(GameScene& scene)
         GameSceneAim::SetLineDot(s);
         ShowDragTip(s);
     };
-    play.levelEntry = &FlySpecialLevelBoard;
+    // The scene hands over the string-table key of the level's kind.
+    play.levelEntry = [](GameScene& s, const std::string& textKey) {
+        FlySpecialLevelBoard(s, textKey.empty() ? std::string() : StringTemplate::Text(textKey));
+    };
     play.shakeWindowStep = &ShakeWindowStep;
     play.hapticStep = &HapticStep;
     // Installed on a scene already built: its first level missed the hint.

@@ -36,6 +36,7 @@
 #include "framework/LevelTemplate.h"
 #include "framework/LoadingScene.h"
 #include "framework/SampleSound2D.h"
+#include "framework/StringTemplate.h"
 #include "framework/UGUIAtlas.h"
 #include "framework/VornUtils.h"
 #include "game/AimEnvironment.h"
@@ -570,6 +571,20 @@ TEST_F(AimwireTest, EntryBoardOnBossAndGiftLevelsOnly)
     EXPECT_EQ(block->LocalScale().x, start);
     Engine::Instance().RunFrames(60);
     EXPECT_GT(block->LocalScale().x, start);
+
+    // A gift level announces itself with its string-table text.
+    Preferences::Instance().SetInt(GameManager::kLevelIndexKey, 5);
+    ASSERT_TRUE(s->ReloadGameScene());
+    ASSERT_EQ(boards(), 1);
+    GameObject* bg = VornUtils::FindGameObjectByNameInAllChildren(s->Node("Canvas"), "Bg");
+    ASSERT_NE(bg, nullptr);
+    const std::string shown =
+        VornUtils::FindGameObjectByNameInAllChildren(bg, "Text")->GetComponent<engine::Text>()->GetText();
+    EXPECT_EQ(shown, StringTemplate::Text("@1036"));
+    EXPECT_NE(shown, "@1036");
+    Engine::Instance().RunFrames(40);
+    Display::Instance().RequestScreenshot("gift-entry");
+    Engine::Instance().RunFrames(2);
 }
 
 TEST_F(AimwireTest, WinTipHandsOverAfterItsSequence)
