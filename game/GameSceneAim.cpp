@@ -186,8 +186,8 @@ void OnDrag(GameScene& scene, engine::PointerEventData& ped)
     if (gm.IsCrazy || !scene.HaveBall)
         return;
     const Vec3 touch = Screen2World(scene, ped.position);
-    scene.TouchOffset = Trajectory::PullFromDrag(Vec2(scene.BeginPos.x, scene.BeginPos.y), Vec2(touch.x, touch.y),
-                                                 Settings(scene));
+    scene.TouchOffset = Trajectory::PullFromDrag(Vec2(scene.BeginPos.x, scene.BeginPos.y),
+                                                 Vec2(touch.x, touch.y), Settings(scene));
     if (BubbleShoot* bubble = Bubble(scene))
         bubble->offset = scene.TouchOffset;
 }
@@ -205,7 +205,8 @@ void AimStep(GameScene& scene, float)
         const Vec3 p = ballPos->GetTransform()->Position();
         origin = Vec2(p.x, p.y);
     }
-    Trajectory::PreviewInput in = Trajectory::PreviewInput::ForGame(scene.ballVeclocity, origin, held->GetComponent<Ball>());
+    Trajectory::PreviewInput in =
+        Trajectory::PreviewInput::ForGame(scene.ballVeclocity, origin, held->GetComponent<Ball>());
     in.lineDotCount = scene.LineDotCount;
     in.minShotDistance = scene.MinShotDistance;
     Trajectory::Preview preview = Trajectory::CalculateTrajectory(in, AimEnvironment::Current());

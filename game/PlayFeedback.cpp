@@ -86,10 +86,12 @@ void FlySpecialLevelBoard(GameScene& scene, const std::string& text)
     GameScene* s = &scene;
     if (text.empty())
     {
-        Tween::Delay(0.3f).SetLink(alive).OnComplete([s, alive] {
-            if (alive)
-                ScaleInBoard(*s);
-        });
+        Tween::Delay(0.3f).SetLink(alive).OnComplete(
+            [s, alive]
+            {
+                if (alive)
+                    ScaleInBoard(*s);
+            });
         return;
     }
     GameObject* board = Make(kFlyBoardTemplate, scene.Node("Canvas"));
@@ -115,13 +117,15 @@ void FlySpecialLevelBoard(GameScene& scene, const std::string& text)
     seq.AppendInterval(0.5f);
     seq.Append(tw::AnchorPos(bgRect, {width, y}, 0.3f).SetEase(Ease::InSine));
     seq.AppendInterval(0.3f);
-    seq.AppendCallback([s, alive, handle] {
-        if (!alive)
-            return;
-        ScaleInBoard(*s);
-        if (GameObject* b = handle.Get())
-            engine::Destroy(b);
-    });
+    seq.AppendCallback(
+        [s, alive, handle]
+        {
+            if (!alive)
+                return;
+            ScaleInBoard(*s);
+            if (GameObject* b = handle.Get())
+                engine::Destroy(b);
+        });
 }
 
 void ShowDragTip(GameScene& scene)
@@ -169,7 +173,8 @@ void HideDragTip(GameScene& scene)
     GameScene* s = &scene;
     const engine::Watch alive = scene.AliveWatch();
     engine::Handle<GameObject> handle(tip);
-    auto done = [s, alive, handle] {
+    auto done = [s, alive, handle]
+    {
         if (!alive)
             return;
         ResetArrow(*s);
@@ -207,10 +212,12 @@ void ShakeScreen(GameScene& scene)
                     Vec3(p.x + a3, p.y + 0.075f, p.z), p})
         seq.Append(tw::Move(t, to, 0.05f).SetEase(Ease::Linear));
     seq.AppendInterval(1.0f);
-    seq.AppendCallback([s, alive] {
-        if (alive)
-            s->mIsScreenShaking = false;
-    });
+    seq.AppendCallback(
+        [s, alive]
+        {
+            if (alive)
+                s->mIsScreenShaking = false;
+        });
 }
 
 void ShakeWindowStep(GameScene& scene, float dt)
@@ -241,7 +248,8 @@ void HapticStep(GameScene& scene, float dt)
     scene.mShakeUpdateTimeAndroid = 0;
 }
 
-void ShowNiceBallTips(GameScene& scene, bool isPerfect, std::function<void(bool)> callback, bool isRewardLevel)
+void ShowNiceBallTips(GameScene& scene, bool isPerfect, std::function<void(bool)> callback,
+                      bool isRewardLevel)
 {
     const engine::Watch alive = scene.AliveWatch();
     GameObject* tip = Make(kNiceBallTipTemplate, scene.Node("Canvas"));
@@ -275,28 +283,30 @@ void ShowNiceBallTips(GameScene& scene, bool isPerfect, std::function<void(bool)
     seq.AppendInterval(0.5f);
     if (rt)
         seq.Append(tw::AnchorPos(rt, {-rt->Size().x, rt->AnchoredPosition().y}, 0.3f).SetEase(Ease::InSine));
-    seq.AppendCallback([alive, handle, callback, isRewardLevel] {
-        if (!alive)
-            return;
-        if (callback)
-            callback(isRewardLevel);
-        if (GameObject* g = handle.Get())
-            engine::Destroy(g);
-    });
+    seq.AppendCallback(
+        [alive, handle, callback, isRewardLevel]
+        {
+            if (!alive)
+                return;
+            if (callback)
+                callback(isRewardLevel);
+            if (GameObject* g = handle.Get())
+                engine::Destroy(g);
+        });
 }
 
 void InstallFeedback(GameScene& scene)
 {
     GameScenePlay& play = GameScene::Play();
     // Each level load: no dots left over from a ball dropped with the last level.
-    play.showDragTip = [](GameScene& s) {
+    play.showDragTip = [](GameScene& s)
+    {
         GameSceneAim::SetLineDot(s);
         ShowDragTip(s);
     };
     // The scene hands over the string-table key of the level's kind.
-    play.levelEntry = [](GameScene& s, const std::string& textKey) {
-        FlySpecialLevelBoard(s, textKey.empty() ? std::string() : StringTemplate::Text(textKey));
-    };
+    play.levelEntry = [](GameScene& s, const std::string& textKey)
+    { FlySpecialLevelBoard(s, textKey.empty() ? std::string() : StringTemplate::Text(textKey)); };
     play.shakeWindowStep = &ShakeWindowStep;
     play.hapticStep = &HapticStep;
     // Installed on a scene already built: its first level missed the hint.

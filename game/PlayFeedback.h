@@ -26,4 +26,5 @@ void ShakeScreen(GameScene& scene);
 void ShakeWindowStep(GameScene& scene, float dt);
 void HapticStep(GameScene& scene, float dt);
 // The perfect or nice tip after a win; callback(isRewardLevel) once it has gone.
-void ShowNiceBallTips(GameScene& scene, bool isPerfect, std::function<void(bool)> callback, bool isRewardLevel);
+void ShowNiceBallTips(GameScene& scene, bool isPerfect, std::function<void(bool)> callback,
+                      bool isRewardLevel);

@@ -91,7 +91,8 @@ protected:
         SampleSound2D::SetIsSoundEffectMute(false);
         // Sound keys are recorded, and resolve to no clip.
         mResolver = SampleSound2D::OnKey2Audio;
-        SampleSound2D::OnKey2Audio = [this](const std::string& key, std::string&, bool&, float&, float&) {
+        SampleSound2D::OnKey2Audio = [this](const std::string& key, std::string&, bool&, float&, float&)
+        {
             sounds.push_back(key);
             return false;
         };
@@ -162,7 +163,10 @@ protected:
         return Trajectory::PullFromDrag({a.x, a.y}, {b.x, b.y}, set);
     }
 
-    int Count(const std::string& key) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), key)); }
+    int Count(const std::string& key) const
+    {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), key));
+    }
     int Launches() const { return Count("2021") + Count("2022"); }
 
     std::vector<std::string> sounds;
@@ -441,7 +445,8 @@ TEST_F(AimwireTest, ShakeWindowShakesOnFifteenBlocksAndRestsAfterwards)
     GameScene* s = Open(1);
     ASSERT_NE(s, nullptr);
     const float dt = Time::FixedDeltaTime();
-    auto burst = [&](int blocks) {
+    auto burst = [&](int blocks)
+    {
         for (int i = 0; i < blocks; ++i)
             gm().PushBlockToShakePool();
         for (int i = 0; i < 10; ++i)
@@ -540,7 +545,8 @@ TEST_F(AimwireTest, EntryBoardOnBossAndGiftLevelsOnly)
 {
     GameScene* s = Open(1);
     ASSERT_NE(s, nullptr);
-    auto boards = [&] {
+    auto boards = [&]
+    {
         int n = 0;
         GameObject* canvas = s->Node("Canvas");
         Transform* t = canvas->GetTransform();
@@ -605,14 +611,16 @@ TEST_F(AimwireTest, WinTipHandsOverAfterItsSequence)
         bool got = !c.reward;
         ShowNiceBallTips(
             *s, c.perfect,
-            [&](bool reward) {
+            [&](bool reward)
+            {
                 ++calls;
                 got = reward;
             },
             c.reward);
         GameObject* tipText = VornUtils::FindGameObjectByNameInAllChildren(s->Node("Canvas"), "NiceBallTip");
         ASSERT_NE(tipText, nullptr);
-        auto* label = VornUtils::FindGameObjectByNameInAllChildren(tipText, "Text")->GetComponent<engine::Text>();
+        auto* label =
+            VornUtils::FindGameObjectByNameInAllChildren(tipText, "Text")->GetComponent<engine::Text>();
         EXPECT_EQ(label->GetColor(), c.color);
         EXPECT_FALSE(label->GetText().empty());
         Engine::Instance().RunFrames(60); // 1.0 s
