@@ -18,6 +18,7 @@
 #include "game/AimEnvironment.h"
 #include "game/BrekkaBlock.h"
 #include "game/BrekkaBounce.h"
+#include "game/BrekkaMap.h"
 #include "game/EditorParams.h"
 #include "game/GameManager.h"
 #include "game/GameRandom.h"
@@ -372,6 +373,12 @@ void BlockRulesDriver::Scan()
         return;
     mScanned = map;
     BlockRules::AttachAll(map);
+    // A gift board built before the reward maker was set shows its nail
+    // only; the reward is hung on it now.
+    auto* board = dynamic_cast<BrekkaMap*>(gs->Map());
+    if (board && board->BounceIndex > 0 && !map->GetComponentInChildren<BrekkaBounce>(true))
+        if (GameObject* nail = VornUtils::FindGameObjectByName(map, "FixedBossNail"))
+            BrekkaBounce::Create(board->BounceIndex, board->GetTransform(), nail);
 }
 
 void InstallBlockRuleHandlers()

@@ -174,4 +174,16 @@ TEST_F(LevelSceneRulesTest, GiftLevelHangsItsRewardAndBreakingItWinsTheLevel)
     EXPECT_EQ(s->MapObject()->GetComponentInChildren<BrekkaBounce>(true), nullptr);
 }
 
+TEST_F(LevelSceneRulesTest, GiftBoardBuiltBeforeTheInstallGetsItsRewardOnTheNail)
+{
+    BrekkaMap::BounceCreator() = nullptr;
+    GameScene* s = Open(5);
+    ASSERT_NE(s, nullptr);
+    Engine::Instance().RunFrames(1);
+    auto* reward = s->MapObject()->GetComponentInChildren<BrekkaBounce>(true);
+    ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(reward->FixedObject.Get()->Name(), "FixedBossNail");
+    EXPECT_EQ(s->MapObject()->GetComponentsInChildren<BrekkaBounce>(true).size(), 1u);
+}
+
 } // namespace
