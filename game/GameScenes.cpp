@@ -5,7 +5,24 @@
 #include "engine/core/Template.h"
 #include "game/Ball.h"
 #include "game/FPSCounter.h"
+#include "game/BlockRules.h"
+#include "game/CannonSkill.h"
 #include "game/GameScene.h"
+#include "game/GameSceneAim.h"
+#include "game/LevelEnd.h"
+#include "game/PlayFeedback.h"
+
+void InstallGameplay(GameScene& scene)
+{
+    // The board's rules and the reward first, then aiming, then the cannon,
+    // which puts its touch handlers in front of the aiming's.
+    InstallBlockRules(scene);
+    InstallAim(scene);
+    InstallCannon(scene);
+    InstallFeedback(scene);
+    InstallLevelEnd(scene);
+    LevelEnd::Hooks().closeCrazy = [](GameScene& s) { Cannon::CloseCrazy(s); };
+}
 
 void RegisterLevelScene()
 {
@@ -20,7 +37,10 @@ void RegisterLevelScene()
                                    {
                                        try
                                        {
-                                           engine::Templates::Instantiate(GameScene::kTemplatePath);
+                                           engine::GameObject* root =
+                                               engine::Templates::Instantiate(GameScene::kTemplatePath);
+                                           if (GameScene* scene = root ? root->GetComponent<GameScene>() : nullptr)
+                                               InstallGameplay(*scene);
                                        }
                                        catch (const engine::TemplateError& e)
                                        {
