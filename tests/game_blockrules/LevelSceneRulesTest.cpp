@@ -54,7 +54,6 @@ protected:
         Physics2D::Install();
         RegisterLevelScene();
         GameScene::Play() = {};
-        GameScene::Play().popGameFinish = [this](GameScene&, bool isReward) { finishes.push_back(isReward); };
         DisplayOptions options;
         options.headless = true;
         options.screenshotDir = ShotDir().string();
@@ -94,7 +93,12 @@ protected:
         GameObject* root = FindGameObject("GameScene");
         GameScene* s = root ? root->GetComponent<GameScene>() : nullptr;
         if (s)
+        {
+            // The level screen's registration installs the gameplay; the
+            // install again is harmless, and the win flow is recorded here.
             InstallBlockRules(*s);
+            GameScene::Play().popGameFinish = [this](GameScene&, bool isReward) { finishes.push_back(isReward); };
+        }
         return s;
     }
 
@@ -167,6 +171,8 @@ TEST_F(LevelSceneRulesTest, GiftLevelHangsItsRewardAndBreakingItWinsTheLevel)
     Engine::Instance().RunFrames(2);
     for (int i = 3; i < 6; ++i)
         BoardAimEnvironment::Instance().RewardHit(reward->GetGameObject(), {-2, 5}, balls[size_t(i % 2)]);
+    EXPECT_TRUE(reward->mIsFinish);
+    EXPECT_EQ(reward->BlockCount, 5);
     Engine::Instance().RunFrames(30);
     Display::Instance().RequestScreenshot("gift-level-05-burst");
     Engine::Instance().RunFrames(90);
