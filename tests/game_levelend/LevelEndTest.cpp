@@ -195,7 +195,16 @@ TEST_F(LevelEndTest, WinCountsTheBallBonusThenNextReloadsTheNextLevelInPlace)
     EXPECT_EQ(gm().CurrentScore, 3 * 10 * 1);
     EXPECT_EQ(gm().GetCrazyEnergy(), 75);
     EXPECT_EQ(LevelOvers(1), 1);
-    ASSERT_EQ(platform.engineEvents.back().params["RefreshTimes"], times);
+    const Json& over = platform.engineEvents.back().params;
+    std::vector<std::string> keys;
+    for (auto it = over.begin(); it != over.end(); ++it)
+        keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"levelid", "timeLength", "continue", "skill", "result", "loop",
+                                              "balls", "RefreshTimes"}));
+    EXPECT_EQ(over["levelid"], 1);
+    EXPECT_EQ(over["balls"], 10);
+    EXPECT_EQ(over["skill"], 0);
+    EXPECT_EQ(over["RefreshTimes"], times);
     EXPECT_EQ(PlayTimes(), 0);
 
     // Three labels 0.1 s apart count the balls down; the popup waits 0.9 s.
@@ -252,6 +261,54 @@ TEST_F(LevelEndTest, TipAndBonusDecideWhenTheWinPopupOpens)
         Run(0.15f);
         EXPECT_NE(FinishNormal::Live(), nullptr) << c.level << "/" << c.left;
         EXPECT_EQ(Count(sounds, "2023"), c.bonusSounds) << c.level << "/" << c.left;
+        World::Instance().Reset();
+        Run(0.1f);
+    }
+}
+
+TEST_F(LevelEndTest, WinClosesTheCannonAndAsksForTheRankedTip)
+{
+    struct Case
+    {
+        int left, used;
+        bool usedCannon;
+        int tip; // -1 none, 1 perfect, 0 nice
+        int energy;
+    };
+    for (Case c :
+         {Case{9, 3, false, 1, 75}, {5, 3, false, 0, 75}, {2, 3, true, -1, 50}, {0, 1, false, 1, 75}})
+    {
+        int closed = 0;
+        int tip = -1;
+        std::function<void(bool)> done;
+        GameScene* s = Open(1);
+        ASSERT_NE(s, nullptr);
+        // After the scene's registration, which plugs in the real ones.
+        LevelEnd::Hooks().closeCrazy = [&](GameScene&) { ++closed; };
+        LevelEnd::Hooks().showNiceBallTips = [&](GameScene&, bool perfect, std::function<void(bool)> d)
+        {
+            tip = perfect ? 1 : 0;
+            done = std::move(d);
+        };
+        gm().SetCrazyEnergy(50);
+        s->UseCrazy = c.usedCannon;
+        Win(c.left, c.used);
+        const std::string what = std::to_string(c.left) + "/" + std::to_string(c.used);
+        EXPECT_EQ(closed, 1) << what;
+        EXPECT_EQ(tip, c.tip) << what;
+        EXPECT_EQ(gm().GetCrazyEnergy(), c.energy) << what;
+        if (done)
+        {
+            // The bonus waits for the tip, and a tip ending twice counts once.
+            Run(3.0f);
+            EXPECT_EQ(FinishNormal::Live(), nullptr) << what;
+            done(false);
+            done(false);
+        }
+        Run(0.1f * c.left + 0.7f);
+        EXPECT_NE(FinishNormal::Live(), nullptr) << what;
+        EXPECT_EQ(Count(sounds, "2041"), 1) << what;
+        sounds.clear();
         World::Instance().Reset();
         Run(0.1f);
     }
