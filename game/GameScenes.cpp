@@ -12,6 +12,13 @@
 #include "game/LevelEnd.h"
 #include "game/PlayFeedback.h"
 
+namespace
+{
+bool gGameplayOnBuild = true;
+}
+
+void SetGameplayOnBuild(bool enabled) { gGameplayOnBuild = enabled; }
+
 void InstallGameplay(GameScene& scene)
 {
     // The board's rules and the reward first, then aiming, then the cannon,
@@ -39,7 +46,8 @@ void RegisterLevelScene()
                                        {
                                            engine::GameObject* root =
                                                engine::Templates::Instantiate(GameScene::kTemplatePath);
-                                           if (GameScene* scene = root ? root->GetComponent<GameScene>() : nullptr)
+                                           GameScene* scene = root ? root->GetComponent<GameScene>() : nullptr;
+                                           if (scene && gGameplayOnBuild)
                                                InstallGameplay(*scene);
                                        }
                                        catch (const engine::TemplateError& e)

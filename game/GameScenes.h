@@ -9,3 +9,6 @@ class GameScene;
 // aiming and the trajectory preview, the cannon, the play feedback and the
 // level end. The scene's registration calls it on every build.
 void InstallGameplay(GameScene& scene);
+// Whether the scene's registration installs the gameplay on every build
+// (default on). Tests of the bare screen, or of one rule set alone, turn it off.
+void SetGameplayOnBuild(bool enabled);

@@ -53,6 +53,7 @@ protected:
         RegisterLoadingScenes();
         Physics2D::Install();
         RegisterLevelScene();
+        SetGameplayOnBuild(false);
         GameScene::Play() = {};
         DisplayOptions options;
         options.headless = true;
@@ -70,6 +71,7 @@ protected:
 
     void TearDown() override
     {
+        SetGameplayOnBuild(true);
         BoardAimEnvironment& env = BoardAimEnvironment::Instance();
         env.normalBlockDrop = nullptr;
         env.tntExplosion = nullptr;

@@ -82,6 +82,7 @@ protected:
         RegisterLoadingScenes();
         Physics2D::Install();
         RegisterLevelScene();
+        SetGameplayOnBuild(false);
         GameScene::Play() = {};
         DisplayOptions options;
         options.headless = true;
@@ -98,6 +99,7 @@ protected:
 
     void TearDown() override
     {
+        SetGameplayOnBuild(true);
         InputSystem::Instance().ClearScript();
         GameScene::Play() = {};
         LevelTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelTemplate.txt"));
