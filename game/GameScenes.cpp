@@ -29,6 +29,10 @@ void InstallGameplay(GameScene& scene)
     InstallFeedback(scene);
     InstallLevelEnd(scene);
     LevelEnd::Hooks().closeCrazy = [](GameScene& s) { Cannon::CloseCrazy(s); };
+    LevelEnd::Hooks().showNiceBallTips = [](GameScene& s, bool perfect, std::function<void(bool)> done) {
+        // Tips follow only wins of normal levels; a reward level ends without one.
+        ShowNiceBallTips(s, perfect, std::move(done), false);
+    };
 }
 
 void RegisterLevelScene()
