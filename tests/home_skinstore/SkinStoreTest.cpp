@@ -151,8 +151,12 @@ protected:
     void SetUp() override
     {
         SkinStoreTest::SetUp();
-        path = std::filesystem::path(BREKKA_BINARY_ROOT) / "skinstore-prefs.sqlite3";
-        std::filesystem::remove(path);
+        // One file per test: ctest runs the tests of a suite in parallel processes.
+        path = std::filesystem::path(BREKKA_BINARY_ROOT) /
+               (std::string("skinstore-prefs-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                ".sqlite3");
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(path.string() + suffix);
         ASSERT_TRUE(Preferences::Instance().Open(path.string()));
     }
     void TearDown() override
