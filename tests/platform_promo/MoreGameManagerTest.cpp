@@ -363,12 +363,16 @@ TEST_F(MoreGameReadyTest, AShownViewReportsItsDisplayAndClickAndASecondShowDoesN
     EXPECT_EQ(mOpened, std::vector<std::string>{"https://games.example/B"});
     ASSERT_TRUE(PumpUntil([&] { return Reports().size() >= 2; }));
     PumpRounds(20);
-    const auto reports = Reports();
+    auto reports = Reports();
     ASSERT_EQ(reports.size(), 2u);
+    // The two reports travel on separate connections and may arrive in either order.
+    if (reports[0].path != "/v1/display")
+        std::swap(reports[0], reports[1]);
     EXPECT_EQ(reports[0].path, "/v1/display");
     EXPECT_EQ(reports[0].body, R"({"identifier":"B","videoIdentifier":"v-B"})");
     EXPECT_EQ(reports[1].path, "/v1/click");
     EXPECT_EQ(reports[1].body, R"({"identifier":"B","videoIdentifier":"v-B"})");
+    ASSERT_NE(reports[1].headers.find("channel"), reports[1].headers.end());
     EXPECT_EQ(reports[1].headers.find("channel")->second, "none");
 
     m->Hide();
