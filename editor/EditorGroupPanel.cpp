@@ -1,0 +1,8 @@
+#include "editor/EditorGroupPanel.h"
+
+#include "editor/EditorScene.h"
+
+void EditorGroupPanel::WireGroupButtons() {}
+void EditorGroupPanel::WireActionLayers() {}
+void EditorGroupPanel::ShowGroupActionPanel(engine::GameObject*) {}
+void EditorGroupPanel::HideGroupActionPanel() {}
