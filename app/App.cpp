@@ -25,6 +25,7 @@
 #include "game/Ball.h"
 #include "game/BoardKinds.h"
 #include "game/GameApplication.h"
+#include "game/GameManager.h"
 #include "game/GameScenes.h"
 #include "home/HomeScenes.h"
 #include "platform/PlatformSetup.h"
@@ -143,6 +144,13 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     // start-up's switch to the home screen.
     if (!settings.scene.empty())
         GameApplication::StartupScene.clear();
+    // The level entry stores the level as the player's current one, so the
+    // level screen, and the next level after a win, go on from there.
+    else if (settings.level)
+    {
+        Preferences::Instance().SetInt(GameManager::kLevelIndexKey, *settings.level);
+        GameApplication::StartupScene = "GameScene";
+    }
     SceneManager::LoadScene(start);
 
     // The application object carries the facade and runs the start-up (the
