@@ -169,6 +169,43 @@ Mesh Mesh::Quad(float width, float height, const Color& color)
     return m;
 }
 
+Mesh Mesh::Sphere(float radius, int segments, int rings, const Color& color)
+{
+    Mesh m;
+    segments = std::max(segments, 3);
+    rings = std::max(rings, 2);
+    const float pi = 3.14159265358979f;
+    for (int j = 0; j <= rings; ++j)
+        for (int i = 0; i <= segments; ++i)
+        {
+            const float u = float(i) / float(segments), v = float(j) / float(rings);
+            const float a = 2 * pi * (u - 0.5f), lat = pi * (v - 0.5f);
+            m.positions.push_back({radius * std::cos(lat) * std::sin(a), radius * std::sin(lat),
+                                   -radius * std::cos(lat) * std::cos(a)});
+            m.uvs.push_back({u, v});
+        }
+    auto at = [&](int i, int j) { return j * (segments + 1) + i; };
+    auto addTriangle = [&](int a, int b, int c) {
+        const Vec3 pa = m.positions[a], pb = m.positions[b], pc = m.positions[c];
+        const Vec3 n = Vec3::Cross(pb - pa, pc - pa);
+        // The pole rows collapse one triangle of each cell to a point.
+        if (Vec3::Dot(n, n) < 1e-12f * radius * radius * radius * radius)
+            return;
+        // Front faces point away from the centre.
+        if (Vec3::Dot(n, pa + pb + pc) < 0)
+            std::swap(b, c);
+        m.indices.insert(m.indices.end(), {a, b, c});
+    };
+    for (int j = 0; j < rings; ++j)
+        for (int i = 0; i < segments; ++i)
+        {
+            addTriangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            addTriangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    m.SetColor(color);
+    return m;
+}
+
 Color Material::GetColor(const std::string& property) const
 {
     auto it = mColors.find(property);

@@ -63,6 +63,9 @@ public:
     static Mesh Box(const Vec3& size, const Color& color = Color::White());
     // A quad in the xy plane facing -z, centred on the origin.
     static Mesh Quad(float width, float height, const Color& color = Color::White());
+    // A sphere centred on the origin with a latitude-longitude uv wrap: v runs
+    // from the bottom pole (0) to the top (1), u = 0.5 faces -z.
+    static Mesh Sphere(float radius, int segments = 24, int rings = 12, const Color& color = Color::White());
 };
 
 class Material

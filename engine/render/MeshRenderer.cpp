@@ -66,6 +66,8 @@ void MeshFilter::Deserialize(const nlohmann::json& props)
             sharedMesh = std::make_shared<Mesh>(Mesh::Box({1, 1, 1}));
         else if (p == "Quad")
             sharedMesh = std::make_shared<Mesh>(Mesh::Quad(1, 1));
+        else if (p == "Sphere")
+            sharedMesh = std::make_shared<Mesh>(Mesh::Sphere(0.5f));
         else
             Log::Warning("MeshFilter on \"{0}\": unknown primitive \"{1}\"", Name(), p);
     }

@@ -31,7 +31,7 @@ public:
     // This object's own editable copy (made on first use), e.g. for vertex colours.
     Mesh* GetMesh();
 
-    // "mesh": packaged path, or "primitive": "Cube" | "Quad" (unit size).
+    // "mesh": packaged path, or "primitive": "Cube" | "Quad" | "Sphere" (unit size).
     void Deserialize(const nlohmann::json& props);
 
 protected:

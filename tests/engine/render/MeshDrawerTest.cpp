@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "RenderTestUtil.h"
@@ -204,4 +205,45 @@ TEST_F(MeshRender, DirectFillsMatchSdlTriangles)
     }
     EXPECT_GT(lit, 5000);
     EXPECT_LT(differ, lit / 10);
+}
+
+TEST(SphereMesh, FacesPointOutwardAndTheFrontHalfIsWhatACameraSees)
+{
+    Mesh sphere = Mesh::Sphere(0.5f, 24, 12);
+    ASSERT_TRUE(sphere.Validate());
+    ASSERT_GT(sphere.TriangleCount(), 0u);
+    for (size_t t = 0; t < sphere.TriangleCount(); ++t)
+    {
+        const Vec3 a = sphere.positions[sphere.indices[3 * t]], b = sphere.positions[sphere.indices[3 * t + 1]],
+                   c = sphere.positions[sphere.indices[3 * t + 2]];
+        ASSERT_GT(Vec3::Dot(Vec3::Cross(b - a, c - a), a + b + c), 0) << "triangle " << t;
+    }
+    for (const Vec2& uv : sphere.uvs)
+    {
+        ASSERT_GE(uv.x, 0);
+        ASSERT_LE(uv.x, 1);
+        ASSERT_GE(uv.y, 0);
+        ASSERT_LE(uv.y, 1);
+    }
+    // The middle of the wrap (u = 0.5 on the equator) faces -z, towards a
+    // camera in front of the board.
+    bool found = false;
+    for (size_t i = 0; i < sphere.VertexCount(); ++i)
+        if (std::abs(sphere.uvs[i].x - 0.5f) < 1e-4f && std::abs(sphere.uvs[i].y - 0.5f) < 1e-4f)
+        {
+            found = true;
+            EXPECT_NEAR(sphere.positions[i].z, -0.5f, 1e-5f);
+        }
+    EXPECT_TRUE(found);
+
+    // Seen from the front, about half the faces are drawn and they cover a
+    // disc of the sphere's radius.
+    MeshDrawer drawer;
+    CameraView cam = LookAtOrigin(200, 200);
+    Material mat = Unlit();
+    MeshDrawItem item{&sphere, &mat, Mat4::Identity()};
+    DrawList list;
+    MeshDrawStats stats = drawer.Draw(list, cam, std::span(&item, 1));
+    EXPECT_GT(stats.trianglesDrawn, stats.trianglesIn * 4 / 10);
+    EXPECT_LT(stats.trianglesDrawn, stats.trianglesIn * 6 / 10);
 }
