@@ -50,76 +50,29 @@
 #include "game/GameScenes.h"
 #include "game/PlayFeedback.h"
 #include "game/Trajectory.h"
-#include "tests/game_state/GameStateFixture.h"
+#include "tests/support/LevelSceneFixture.h"
 
 using namespace engine;
 
 namespace
 {
 
-std::filesystem::path ShotDir()
-{
-    return std::filesystem::path(BREKKA_BINARY_ROOT) / "screenshots" / "game_aimwire";
-}
-
-class AimwireTest : public GameStateTest
+class AimwireTest : public LevelSceneTest
 {
 protected:
+    AimwireTest() : LevelSceneTest("game_aimwire", true) {}
+
     void SetUp() override
     {
-        Engine::Instance().ResetForTests();
-        EventSystem::Instance().Reset();
-        UGUIAtlas::ResetForTests();
-        LoadingScene::ResetForTests();
-        UIKinds::RegisterAll();
-        RegisterRenderKinds();
-        RegisterFrameworkKinds();
-        RegisterLoadingScenes();
-        Physics2D::Install();
-        RegisterLevelScene();
-        GameScene::Play() = {};
-        DisplayOptions options;
-        options.headless = true;
-        options.screenshotDir = ShotDir().string();
-        ASSERT_TRUE(Display::Instance().Open(options));
-        auto& rs = RenderSystem::Instance();
-        rs.SetTextureCache(&Display::Instance().Textures());
-        rs.SetAtlasCache(&Display::Instance().Atlases());
-        Display::Instance().SetWorldRenderer([](RenderDevice& d) { RenderSystem::Instance().Render(d); });
-        GameStateTest::SetUp();
-        mGravity = Physics2D::Gravity();
-        SampleSound2D::SetIsSoundEffectMute(false);
+        LevelSceneTest::SetUp();
         // Sound keys are recorded, and resolve to no clip.
-        mResolver = SampleSound2D::OnKey2Audio;
-        SampleSound2D::OnKey2Audio = [this](const std::string& key, std::string&, bool&, float&, float&)
-        {
-            sounds.push_back(key);
-            return false;
-        };
-    }
-
-    void TearDown() override
-    {
-        SampleSound2D::OnKey2Audio = mResolver;
-        InputSystem::Instance().ClearScript();
-        GameScene::Play() = {};
-        Physics2D::SetGravity(mGravity);
-        World::Instance().Reset();
-        LoadingScene::ResetForTests();
-        UGUIAtlas::ResetForTests();
-        Display::Instance().SetWorldRenderer({});
-        Display::Instance().Close();
-        Engine::Instance().ResetForTests();
-        GameStateTest::TearDown();
+        RecordSounds(false);
     }
 
     // The level screen on a level, with the aiming and the feedback installed.
     GameScene* Open(int level)
     {
-        Preferences::Instance().SetInt(GameManager::kLevelIndexKey, level);
-        EXPECT_TRUE(SceneManager::LoadScene(GameScene::kSceneName));
-        GameObject* root = FindGameObject("GameScene");
-        GameScene* s = root ? root->GetComponent<GameScene>() : nullptr;
+        GameScene* s = LevelSceneTest::Open(level);
         if (s)
         {
             InstallAim(*s);
@@ -169,9 +122,6 @@ protected:
     }
     int Launches() const { return Count("2021") + Count("2022"); }
 
-    std::vector<std::string> sounds;
-    SampleSound2D::EventKey2AudioInfo mResolver;
-    Vec2 mGravity;
 };
 
 constexpr Vec2 kPress{384, 1000};

@@ -26,74 +26,28 @@
 #include "game/BrekkaMap.h"
 #include "game/GameScene.h"
 #include "game/GameScenes.h"
-#include "tests/game_state/GameStateFixture.h"
+#include "tests/support/LevelSceneFixture.h"
 
 using namespace engine;
 
 namespace
 {
 
-std::filesystem::path ShotDir()
-{
-    return std::filesystem::path(BREKKA_BINARY_ROOT) / "screenshots" / "game_blockrules";
-}
-
-class LevelSceneRulesTest : public GameStateTest
+class LevelSceneRulesTest : public LevelSceneTest
 {
 protected:
+    LevelSceneRulesTest() : LevelSceneTest("game_blockrules", false) {}
+
     void SetUp() override
     {
-        Engine::Instance().ResetForTests();
-        EventSystem::Instance().Reset();
-        UGUIAtlas::ResetForTests();
-        LoadingScene::ResetForTests();
-        UIKinds::RegisterAll();
-        RegisterRenderKinds();
-        RegisterFrameworkKinds();
-        RegisterLoadingScenes();
-        Physics2D::Install();
-        RegisterLevelScene();
-        SetGameplayOnBuild(false);
-        GameScene::Play() = {};
-        DisplayOptions options;
-        options.headless = true;
-        options.screenshotDir = ShotDir().string();
-        ASSERT_TRUE(Display::Instance().Open(options));
-        auto& rs = RenderSystem::Instance();
-        rs.SetTextureCache(&Display::Instance().Textures());
-        rs.SetAtlasCache(&Display::Instance().Atlases());
-        Display::Instance().SetWorldRenderer([](RenderDevice& d) { RenderSystem::Instance().Render(d); });
-        GameStateTest::SetUp();
-        mGravity = Physics2D::Gravity();
+        LevelSceneTest::SetUp();
         // The reward maker has to be in place before a gift level's board is built.
         InstallBlockRuleHandlers();
     }
 
-    void TearDown() override
-    {
-        SetGameplayOnBuild(true);
-        BoardAimEnvironment& env = BoardAimEnvironment::Instance();
-        env.normalBlockDrop = nullptr;
-        env.tntExplosion = nullptr;
-        env.rewardHit = nullptr;
-        BrekkaMap::BounceCreator() = nullptr;
-        GameScene::Play() = {};
-        Physics2D::SetGravity(mGravity);
-        World::Instance().Reset();
-        LoadingScene::ResetForTests();
-        UGUIAtlas::ResetForTests();
-        Display::Instance().SetWorldRenderer({});
-        Display::Instance().Close();
-        Engine::Instance().ResetForTests();
-        GameStateTest::TearDown();
-    }
-
     GameScene* Open(int level)
     {
-        Preferences::Instance().SetInt(GameManager::kLevelIndexKey, level);
-        EXPECT_TRUE(SceneManager::LoadScene(GameScene::kSceneName));
-        GameObject* root = FindGameObject("GameScene");
-        GameScene* s = root ? root->GetComponent<GameScene>() : nullptr;
+        GameScene* s = LevelSceneTest::Open(level);
         if (s)
         {
             // The level screen's registration installs the gameplay; the
@@ -104,7 +58,6 @@ protected:
         return s;
     }
 
-    Vec2 mGravity;
     std::vector<bool> finishes;
 };
 

@@ -35,75 +35,35 @@
 #include "game/GameScene.h"
 #include "game/GameScenes.h"
 #include "game/TarvikHelper.h"
-#include "tests/game_state/GameStateFixture.h"
+#include "tests/support/LevelSceneFixture.h"
 
 using namespace engine;
 
 namespace
 {
 
-std::filesystem::path ShotDir()
-{
-    return std::filesystem::path(BREKKA_BINARY_ROOT) / "screenshots" / "game_cannon";
-}
-
-class CannonSkillTest : public GameStateTest
+class CannonSkillTest : public LevelSceneTest
 {
 protected:
+    CannonSkillTest() : LevelSceneTest("game_cannon", true) {}
+
     void SetUp() override
     {
-        Engine::Instance().ResetForTests();
-        EventSystem::Instance().Reset();
-        UGUIAtlas::ResetForTests();
-        LoadingScene::ResetForTests();
-        UIKinds::RegisterAll();
-        RegisterRenderKinds();
-        RegisterFrameworkKinds();
-        RegisterLoadingScenes();
-        Physics2D::Install();
-        RegisterLevelScene();
-        GameScene::Play() = {};
-        DisplayOptions options;
-        options.headless = true;
-        options.screenshotDir = ShotDir().string();
-        ASSERT_TRUE(Display::Instance().Open(options));
-        auto& rs = RenderSystem::Instance();
-        rs.SetTextureCache(&Display::Instance().Textures());
-        rs.SetAtlasCache(&Display::Instance().Atlases());
-        Display::Instance().SetWorldRenderer([](RenderDevice& d) { RenderSystem::Instance().Render(d); });
-        GameStateTest::SetUp();
-        SampleSound2D::SetIsSoundEffectMute(false);
+        LevelSceneTest::SetUp();
         // Every shot plays "2021" or "2022": record them with their game time.
-        mPrevResolver = SampleSound2D::OnKey2Audio;
         SampleSound2D::OnKey2Audio =
             [this](const std::string& key, std::string& clip, bool& loop, float& delay, float& volume)
         {
             if (key == "2021" || key == "2022")
                 mShots.push_back({key, Time::CurrentTime()});
-            return mPrevResolver ? mPrevResolver(key, clip, loop, delay, volume) : false;
+            return mPrevSoundResolver ? mPrevSoundResolver(key, clip, loop, delay, volume) : false;
         };
-    }
-
-    void TearDown() override
-    {
-        SampleSound2D::OnKey2Audio = mPrevResolver;
-        GameScene::Play() = {};
-        World::Instance().Reset();
-        LoadingScene::ResetForTests();
-        UGUIAtlas::ResetForTests();
-        Display::Instance().SetWorldRenderer({});
-        Display::Instance().Close();
-        Engine::Instance().ResetForTests();
-        GameStateTest::TearDown();
     }
 
     GameScene* Open(int level, int energy)
     {
-        Preferences::Instance().SetInt(GameManager::kLevelIndexKey, level);
         Preferences::Instance().SetInt(GameManager::kCrazyEnergyKey, energy);
-        EXPECT_TRUE(SceneManager::LoadScene(GameScene::kSceneName));
-        GameObject* root = FindGameObject("GameScene");
-        GameScene* s = root ? root->GetComponent<GameScene>() : nullptr;
+        GameScene* s = LevelSceneTest::Open(level);
         if (s)
         {
             InstallCannon(*s);
@@ -114,17 +74,6 @@ protected:
 
     // The touch that starts the cannon, at the launcher.
     static void TouchDown(GameScene& s) { Cannon::CannonTouchDown(s, s.BallBeginPos); }
-
-    static bool Active(GameScene& s, const char* node)
-    {
-        GameObject* go = s.Node(node);
-        return go && go->ActiveSelf();
-    }
-
-    static const Sprite* GameSprite(const char* name)
-    {
-        return UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::game, name);
-    }
 
     bool BridgeHas(const std::string& line) const
     {
@@ -146,7 +95,6 @@ protected:
         double time;
     };
     std::vector<Shot> mShots;
-    SampleSound2D::EventKey2AudioInfo mPrevResolver;
 };
 
 TEST_F(CannonSkillTest, FullBarArmsThenTheTouchFiresTheWholeStream)

@@ -49,91 +49,18 @@
 #include "game/GameScenes.h"
 #include "home/HomeScene.h"
 #include "home/HomeScenes.h"
-#include "tests/game_state/GameStateFixture.h"
+#include "tests/support/LevelSceneFixture.h"
 
 using namespace engine;
 
 namespace
 {
 
-std::filesystem::path ShotDir()
-{
-    return std::filesystem::path(BREKKA_BINARY_ROOT) / "screenshots" / "game_scene";
-}
-
-std::string ReadDataFile(const std::string& relative)
-{
-    std::ifstream in(std::filesystem::path(BREKKA_DEFAULT_DATA_ROOT) / relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class GameSceneTest : public GameStateTest
+// The bare screen: the gameplay is left out unless a test installs it.
+class GameSceneTest : public LevelSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        Engine::Instance().ResetForTests();
-        EventSystem::Instance().Reset();
-        UGUIAtlas::ResetForTests();
-        LoadingScene::ResetForTests();
-        UIKinds::RegisterAll();
-        RegisterRenderKinds();
-        RegisterFrameworkKinds();
-        RegisterLoadingScenes();
-        Physics2D::Install();
-        RegisterLevelScene();
-        SetGameplayOnBuild(false);
-        GameScene::Play() = {};
-        DisplayOptions options;
-        options.headless = true;
-        options.screenshotDir = ShotDir().string();
-        ASSERT_TRUE(Display::Instance().Open(options));
-        auto& rs = RenderSystem::Instance();
-        rs.SetTextureCache(&Display::Instance().Textures());
-        rs.SetAtlasCache(&Display::Instance().Atlases());
-        Display::Instance().SetWorldRenderer([](RenderDevice& d) { RenderSystem::Instance().Render(d); });
-        GameStateTest::SetUp();
-        mGravity = Physics2D::Gravity();
-        SampleSound2D::SetIsSoundEffectMute(false);
-    }
-
-    void TearDown() override
-    {
-        SetGameplayOnBuild(true);
-        InputSystem::Instance().ClearScript();
-        GameScene::Play() = {};
-        LevelTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelTemplate.txt"));
-        LevelInfoTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelInfoTemplate.txt"));
-        Physics2D::SetGravity(mGravity);
-        World::Instance().Reset();
-        LoadingScene::ResetForTests();
-        UGUIAtlas::ResetForTests();
-        Display::Instance().SetWorldRenderer({});
-        Display::Instance().Close();
-        Engine::Instance().ResetForTests();
-        GameStateTest::TearDown();
-    }
-
-    GameScene* Open(int level)
-    {
-        Preferences::Instance().SetInt(GameManager::kLevelIndexKey, level);
-        EXPECT_TRUE(SceneManager::LoadScene(GameScene::kSceneName));
-        GameObject* root = FindGameObject("GameScene");
-        return root ? root->GetComponent<GameScene>() : nullptr;
-    }
-
-    static std::string Label(GameScene& s, const char* node)
-    {
-        auto* t = s.NodeComponent<engine::Text>(node);
-        return t ? t->GetText() : "<none>";
-    }
-
-    Vec2 mGravity;
-
-    static const Sprite* GameSprite(const char* name)
-    {
-        return UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::game, name);
-    }
+    GameSceneTest() : LevelSceneTest("game_scene", false) {}
 };
 
 TEST_F(GameSceneTest, TemplateCarriesEveryNodeTheScreenUses)

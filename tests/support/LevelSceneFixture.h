@@ -1,0 +1,167 @@
+#pragma once
+
+// The level screen built from its template over the packaged tables and
+// levels, on the headless display, with the game-state fixture's fake clock,
+// in-memory preferences and scripted platform. Suites derive from it, open a
+// level with Open and install on top whatever gameplay they look at.
+//
+// Everything the screen and its gameplay hang on process-wide hooks (play
+// hooks, level-end hooks, the board environment's block actions, the reward
+// maker, the sound resolver, gravity, the level tables) is put back after
+// each test, so one test's installs never reach the next.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/store/Preferences.h"
+#include "engine/ui/Display.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIKinds.h"
+#include "framework/FrameworkKinds.h"
+#include "framework/LevelInfoTemplate.h"
+#include "framework/LevelTemplate.h"
+#include "framework/LoadingScene.h"
+#include "framework/SampleSound2D.h"
+#include "framework/UGUIAtlas.h"
+#include "game/AimEnvironment.h"
+#include "game/BrekkaMap.h"
+#include "game/GameScene.h"
+#include "game/GameScenes.h"
+#include "game/LevelEnd.h"
+#include "tests/game_state/GameStateFixture.h"
+
+class LevelSceneTest : public GameStateTest
+{
+protected:
+    // shotFolder: this suite's folder under the build's "screenshots".
+    // gameplayOnBuild: whether the screen's registration installs the whole
+    // gameplay on every build, or the suite installs only what it tests.
+    LevelSceneTest(std::string shotFolder, bool gameplayOnBuild)
+        : mShotFolder(std::move(shotFolder)), mGameplayOnBuild(gameplayOnBuild)
+    {
+    }
+
+    void SetUp() override
+    {
+        using namespace engine;
+        Engine::Instance().ResetForTests();
+        EventSystem::Instance().Reset();
+        UGUIAtlas::ResetForTests();
+        LoadingScene::ResetForTests();
+        SampleSound2D::ResetForTests();
+        UIKinds::RegisterAll();
+        RegisterRenderKinds();
+        RegisterFrameworkKinds();
+        RegisterLoadingScenes();
+        Physics2D::Install();
+        RegisterLevelScene();
+        SetGameplayOnBuild(mGameplayOnBuild);
+        GameScene::Play() = {};
+        LevelEnd::Hooks() = {};
+        DisplayOptions options;
+        options.headless = true;
+        options.screenshotDir = ShotDir().string();
+        ASSERT_TRUE(Display::Instance().Open(options));
+        auto& rs = RenderSystem::Instance();
+        rs.SetTextureCache(&Display::Instance().Textures());
+        rs.SetAtlasCache(&Display::Instance().Atlases());
+        Display::Instance().SetWorldRenderer([](RenderDevice& d) { RenderSystem::Instance().Render(d); });
+        GameStateTest::SetUp();
+        mGravity = Physics2D::Gravity();
+        mPrevSoundResolver = SampleSound2D::OnKey2Audio;
+        SampleSound2D::SetIsSoundEffectMute(false);
+    }
+
+    void TearDown() override
+    {
+        using namespace engine;
+        SetGameplayOnBuild(true);
+        SampleSound2D::OnKey2Audio = mPrevSoundResolver;
+        InputSystem::Instance().ClearScript();
+        GameScene::Play() = {};
+        LevelEnd::Hooks() = {};
+        BoardAimEnvironment& env = BoardAimEnvironment::Instance();
+        env.normalBlockDrop = nullptr;
+        env.tntExplosion = nullptr;
+        env.rewardHit = nullptr;
+        BrekkaMap::BounceCreator() = nullptr;
+        LevelTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelTemplate.txt"));
+        LevelInfoTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelInfoTemplate.txt"));
+        Physics2D::SetGravity(mGravity);
+        World::Instance().Reset();
+        LoadingScene::ResetForTests();
+        UGUIAtlas::ResetForTests();
+        Display::Instance().SetWorldRenderer({});
+        Display::Instance().Close();
+        Engine::Instance().ResetForTests();
+        GameStateTest::TearDown();
+    }
+
+    // The level screen on a level (stored as the player's current one).
+    GameScene* Open(int level)
+    {
+        engine::Preferences::Instance().SetInt(GameManager::kLevelIndexKey, level);
+        EXPECT_TRUE(engine::SceneManager::LoadScene(GameScene::kSceneName));
+        engine::GameObject* root = engine::FindGameObject("GameScene");
+        return root ? root->GetComponent<GameScene>() : nullptr;
+    }
+
+    // Every sound key played goes to `sounds`; it resolves to a clip only
+    // when resolves is true.
+    void RecordSounds(bool resolves)
+    {
+        SampleSound2D::OnKey2Audio = [this, resolves](const std::string& key, std::string&, bool&, float&, float&)
+        {
+            sounds.push_back(key);
+            return resolves;
+        };
+    }
+
+    std::filesystem::path ShotDir() const
+    {
+        return std::filesystem::path(BREKKA_BINARY_ROOT) / "screenshots" / mShotFolder;
+    }
+
+    static std::string ReadDataFile(const std::string& relative)
+    {
+        std::ifstream in(std::filesystem::path(BREKKA_DEFAULT_DATA_ROOT) / relative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    static std::string Label(GameScene& s, const char* node)
+    {
+        auto* t = s.NodeComponent<engine::Text>(node);
+        return t ? t->GetText() : "<none>";
+    }
+
+    static bool Active(GameScene& s, const char* node)
+    {
+        engine::GameObject* go = s.Node(node);
+        return go && go->ActiveSelf();
+    }
+
+    static const engine::Sprite* GameSprite(const char* name)
+    {
+        return UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::game, name);
+    }
+
+    std::vector<std::string> sounds;
+    SampleSound2D::EventKey2AudioInfo mPrevSoundResolver;
+    engine::Vec2 mGravity;
+
+private:
+    std::string mShotFolder;
+    bool mGameplayOnBuild;
+};
