@@ -19,6 +19,7 @@
 #include "engine/ui/InputScript.h"
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/UIKinds.h"
+#include "editor/EditorScenes.h"
 #include "framework/FrameworkKinds.h"
 #include "framework/LoadingScene.h"
 #include "framework/LocalizeTexts.h"
@@ -100,6 +101,7 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     RegisterAimKinds();
     RegisterLevelScene();
     RegisterHomeScenes();
+    RegisterEditorScenes();
     RegisterGameScenes();
     InstallHomeHooks();
     GameApplication::InstallHooks();

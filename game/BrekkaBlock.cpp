@@ -5,6 +5,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Text.h"
 #include "engine/core/Transform.h"
@@ -380,6 +381,12 @@ void BrekkaBlock::SetGroupIndex(int index)
         ShowGroupLabel();
 }
 
+namespace
+{
+// Side of the group label's text box in pixels; it spans one cell.
+constexpr float kLabelPixels = 96.0f;
+} // namespace
+
 void BrekkaBlock::ShowGroupLabel()
 {
     if (!mGroupIndexText)
@@ -387,11 +394,21 @@ void BrekkaBlock::ShowGroupLabel()
         GameObject* label = GameObject::CreateUI("GroupIndex", GetTransform());
         label->GetTransform()->SetLocalPosition({0, 0, 0});
         label->GetTransform()->SetLocalScale({0.5f, 0.5f, 0.5f});
-        auto* text = label->AddComponent<engine::Text>();
+        // The text is laid out in pixels and scaled down to the block, so it
+        // stays sharp at half a cell; it never takes the pointer from the grid.
+        GameObject* glyphs = GameObject::CreateUI("GroupIndexText", label->GetTransform());
+        glyphs->GetRectTransform()->SetSizeDelta({kLabelPixels, kLabelPixels});
+        glyphs->GetTransform()->SetLocalPosition({0, 0, -1.0f});
+        glyphs->GetTransform()->SetLocalScale(Vec3{1, 1, 1} * (2.0f / kLabelPixels));
+        auto* text = glyphs->AddComponent<engine::Text>();
         text->alignment = TextAnchor::MiddleCenter;
+        text->fontSize = int(kLabelPixels / 2);
+        text->bold = true;
+        text->raycastTarget = false;
+        text->color = Color{0.231f, 0.165f, 0.361f, 1.0f};
         mGroupIndexText = label;
     }
-    if (auto* text = mGroupIndexText->GetComponent<engine::Text>())
+    if (auto* text = mGroupIndexText->GetComponentInChildren<engine::Text>(true))
         text->SetText(FormatInt(mGroupIndex));
 }
 

@@ -71,6 +71,17 @@ BrekkaMap* BrekkaMap::CreateByJson(Transform* parent, const nlohmann::ordered_js
     return map;
 }
 
+BrekkaMap* BrekkaMap::Create(Transform* parent, int w, int h, int ballCount, int lightGroup, int bounceIndex,
+                             Component* es)
+{
+    GameObject* go = GameObject::Create("BrekkaMap");
+    go->GetTransform()->SetParent(parent, true);
+    auto* map = go->AddComponent<BrekkaMap>();
+    map->Build(w, h, ballCount, lightGroup, bounceIndex);
+    map->mEditorScene = es;
+    return map;
+}
+
 BrekkaMap* BrekkaMap::CreateByLevelName(Transform* parent, const std::string& levelName, Component* es,
                                         std::string* error)
 {

@@ -50,6 +50,11 @@ public:
     static BrekkaMap* CreateByJson(engine::Transform* parent, const nlohmann::ordered_json& levelJd,
                                    engine::Component* es, bool isEditor, std::string_view source = "level",
                                    std::string* error = nullptr);
+    // A new empty w x h map under parent (keeping its world placement) for the
+    // editor scene es; built before es is recorded, so the build does not
+    // write the editor's map-property inputs.
+    static BrekkaMap* Create(engine::Transform* parent, int w, int h, int ballCount, int lightGroup,
+                             int bounceIndex, engine::Component* es);
     // The text resource "Levels/" + levelName, in play mode.
     static BrekkaMap* CreateByLevelName(engine::Transform* parent, const std::string& levelName,
                                         engine::Component* es, std::string* error = nullptr);

@@ -205,8 +205,9 @@ TEST_F(BoardTest, GroupLabelOnlyInEditorMode)
     edit->IsEditorMode = true;
     edit->SetGroupIndex(0);
     ASSERT_NE(edit->GroupLabel(), nullptr);
-    auto* text = edit->GroupLabel()->GetComponent<engine::Text>();
+    auto* text = edit->GroupLabel()->GetComponentInChildren<engine::Text>(true);
     ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->raycastTarget);
     EXPECT_EQ(text->GetText(), "0");
     edit->SetGroupIndex(4);
     EXPECT_EQ(text->GetText(), "4");
