@@ -172,10 +172,17 @@ void DrawList::AddTriangles(const TexturePtr& texture, BlendMode blend, std::spa
         v.position.y = std::clamp(v.position.y, -kMaxCoord, kMaxCoord);
         return v;
     };
+    // Blended over the frame, a triangle of zero alpha at every corner changes
+    // no pixel (a full-screen touch catcher is one); it is not drawn at all.
+    const bool blendsByAlpha = blend == BlendMode::Alpha || blend == BlendMode::Additive;
+    auto invisible = [&](size_t t) {
+        return blendsByAlpha && vertices[indices[t]].color.a == 0 && vertices[indices[t + 1]].color.a == 0 &&
+               vertices[indices[t + 2]].color.a == 0;
+    };
     uint32_t added = 0;
     for (size_t t = 0; t < whole; t += 3)
     {
-        if (!valid(t))
+        if (!valid(t) || invisible(t))
             continue;
         Vertex quad[4];
         if (t + 3 < whole && valid(t + 3) && AsUprightQuad(vertices, indices.subspan(t, 6), texture != nullptr, quad))

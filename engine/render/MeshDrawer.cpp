@@ -38,11 +38,24 @@ MeshDrawStats MeshDrawer::Draw(DrawList& list, const CameraView& camera, std::sp
         std::stable_sort(mTris.begin(), mTris.end(), [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
         mOut.clear();
         mIdx.clear();
-        for (const auto& t : mTris)
-            for (const auto& v : t.v)
+        for (size_t t = 0; t < mTris.size(); ++t)
+            for (const auto& v : mTris[t].v)
             {
-                mIdx.push_back(int(mOut.size()));
-                mOut.push_back(v);
+                // A corner equal to one of the previous triangle's keeps its
+                // index, so the two halves of a rectangle facing the camera
+                // reach the draw list as one quad, which it blits instead of
+                // rasterising.
+                int index = int(mOut.size());
+                for (size_t k = 0; t > 0 && k < 3; ++k)
+                {
+                    const int prev = mIdx[(t - 1) * 3 + k];
+                    const Vertex& p = mOut[size_t(prev)];
+                    if (p.position == v.position && p.uv == v.uv && p.color == v.color)
+                        index = prev;
+                }
+                if (index == int(mOut.size()))
+                    mOut.push_back(v);
+                mIdx.push_back(index);
             }
         TexturePtr texture = item.material->MainTexture();
         BlendMode blend = item.material->blend;

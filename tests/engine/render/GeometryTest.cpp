@@ -245,3 +245,31 @@ TEST(DrawList, OutOfRangeIndicesNeverReachOtherVertices)
     for (int i : list.Indices())
         EXPECT_LT(i, 3);
 }
+
+// Triangles of zero alpha at every corner are left out where blending makes
+// them invisible, and kept where the blend writes them anyway.
+TEST(DrawList, FullyTransparentTrianglesAreDroppedOnlyWhereTheyChangeNothing)
+{
+    struct Case
+    {
+        BlendMode blend;
+        uint8_t alpha[3];
+        size_t indices;
+    };
+    const Case cases[] = {
+        {BlendMode::Alpha, {0, 0, 0}, 0},      {BlendMode::Additive, {0, 0, 0}, 0},
+        {BlendMode::Alpha, {0, 0, 1}, 3},      {BlendMode::None, {0, 0, 0}, 3},
+        {BlendMode::Multiply, {0, 0, 0}, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.blend));
+        DrawList list;
+        Vertex v[3] = {{{0, 0}, {}, {}}, {{10, 0}, {}, {}}, {{0, 10}, {}, {}}};
+        for (int i = 0; i < 3; ++i)
+            v[i].color.a = c.alpha[i];
+        int idx[] = {0, 1, 2};
+        list.AddTriangles(nullptr, c.blend, v, idx);
+        EXPECT_EQ(list.Indices().size(), c.indices);
+    }
+}

@@ -247,3 +247,36 @@ TEST(SphereMesh, FacesPointOutwardAndTheFrontHalfIsWhatACameraSees)
     EXPECT_GT(stats.trianglesDrawn, stats.trianglesIn * 4 / 10);
     EXPECT_LT(stats.trianglesDrawn, stats.trianglesIn * 6 / 10);
 }
+
+// A textured rectangle facing the camera reaches the draw list as one quad
+// (four shared corners), which the software renderer blits; a tilted one
+// stays two separate triangles.
+TEST_F(MeshRender, CameraFacingTexturedRectangleBecomesOneQuad)
+{
+    OpenDevice(100, 100);
+    std::vector<uint8_t> px(4 * 4 * 4, 255);
+    TexturePtr tex = CreateTextureFromPixels(device, px.data(), 4, 4);
+    ASSERT_TRUE(tex);
+    Mesh quad = Mesh::Quad(4, 4);
+    Material mat = Unlit();
+    mat.SetMainTexture(tex);
+    CameraView cam = LookAtOrigin(100, 100);
+    struct Case
+    {
+        const char* name;
+        Mat4 model;
+        size_t vertices;
+    };
+    for (const Case& c : {Case{"facing", Mat4::Identity(), 4u},
+                          Case{"tilted", Mat4::Rotate(Quat::Euler(0, 30, 0)), 6u}})
+    {
+        SCOPED_TRACE(c.name);
+        MeshDrawItem item{&quad, &mat, c.model};
+        DrawList list;
+        drawer.Draw(list, cam, std::span(&item, 1));
+        ASSERT_EQ(list.Indices().size(), 6u);
+        EXPECT_EQ(list.Vertices().size(), c.vertices);
+        if (c.vertices == 4u)
+            EXPECT_EQ(list.Indices(), (std::vector<int>{0, 1, 2, 0, 2, 3}));
+    }
+}
