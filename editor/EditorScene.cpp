@@ -233,7 +233,7 @@ void EditorScene::RefreshMap()
     auto* input = Find<InputField>("GridCountInput");
     if (!input)
         return;
-    std::optional<int32_t> n = ParseInt32(input->GetText());
+    std::optional<int32_t> n = ParseInt32(Trim(input->GetText()));
     if (!n)
         return;
     CreateMap(*n, *n);
@@ -246,7 +246,7 @@ void EditorScene::ReadMapProperties()
         return;
     if (auto* input = Find<InputField>("BallCountInput"))
     {
-        if (std::optional<int32_t> v = ParseInt32(input->GetText()))
+        if (std::optional<int32_t> v = ParseInt32(Trim(input->GetText())))
             map->BallCount = *v;
         else
             Log::Warning("editor: ball count '{0}' is not a whole number; {1} kept", input->GetText(),
@@ -254,7 +254,7 @@ void EditorScene::ReadMapProperties()
     }
     if (auto* input = Find<InputField>("LightInput"))
     {
-        if (std::optional<int32_t> v = ParseInt32(input->GetText()))
+        if (std::optional<int32_t> v = ParseInt32(Trim(input->GetText())))
             map->LightGroup = *v;
         else
             Log::Warning("editor: light group '{0}' is not a whole number; {1} kept", input->GetText(),

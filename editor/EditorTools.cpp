@@ -104,7 +104,7 @@ void EditorTools::ApplyTool(PointerEventData& e, bool press)
     if (mScene.IsSettingGroup)
     {
         auto* input = mScene.Find<InputField>("GroupInput");
-        std::optional<int32_t> n = input ? ParseInt32(input->GetText()) : std::nullopt;
+        std::optional<int32_t> n = input ? ParseInt32(Trim(input->GetText())) : std::nullopt;
         if (n)
             MapEditing::GroupingInWorld(*map, w, *n);
         return;
