@@ -378,8 +378,8 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                     i += 6; // drawn as it is by SDL's own rectangle path
                     continue;
                 }
-                bool created = false;
-                SDL_Texture* copy = copies->Get(cmd.texture, sx, sy, sw, sh, dw, dh, created);
+                bool created = false, opaque = false;
+                SDL_Texture* copy = copies->Get(cmd.texture, sx, sy, sw, sh, dw, dh, created, &opaque);
                 if (!copy)
                 {
                     i += 6;
@@ -388,7 +388,10 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 flushRun(i);
                 if (created)
                     applyClip(cmd.clip);
-                SDL_SetTextureBlendMode(copy, blend);
+                // Opaque pixels under an opaque colour blend to a plain copy,
+                // which the software blit does several times faster.
+                const bool plain = blend == SDL_BLENDMODE_BLEND && opaque && tl.color.a == 255;
+                SDL_SetTextureBlendMode(copy, plain ? SDL_BLENDMODE_NONE : blend);
                 SDL_SetTextureColorMod(copy, tl.color.r, tl.color.g, tl.color.b);
                 SDL_SetTextureAlphaMod(copy, tl.color.a);
                 SDL_RenderCopyF(renderer, copy, nullptr, &dst);

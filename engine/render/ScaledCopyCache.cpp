@@ -28,9 +28,11 @@ void ScaledCopyCache::Drop(std::map<Key, Entry>::iterator it)
 }
 
 SDL_Texture* ScaledCopyCache::Get(const TexturePtr& source, int x, int y, int w, int h, int width, int height,
-                                  bool& created)
+                                  bool& created, bool* opaque)
 {
     created = false;
+    if (opaque)
+        *opaque = false;
     if (!source || !source->Handle() || w <= 0 || h <= 0 || width <= 0 || height <= 0)
         return nullptr;
     Key key{source.get(), x, y, w, h, width, height};
@@ -40,6 +42,8 @@ SDL_Texture* ScaledCopyCache::Get(const TexturePtr& source, int x, int y, int w,
         if (it->second.source.lock() == source)
         {
             it->second.lastUsed = mFrame;
+            if (opaque)
+                *opaque = it->second.opaque;
             return it->second.copy;
         }
         Drop(it); // another texture now lives at the old address
@@ -62,6 +66,11 @@ SDL_Texture* ScaledCopyCache::Get(const TexturePtr& source, int x, int y, int w,
     SDL_SetTextureAlphaMod(src, 255);
     SDL_Rect srcRect{x, y, w, h};
     SDL_RenderCopy(mRenderer, src, &srcRect, nullptr);
+    // Read back once, so that callers may blit an opaque copy without blending.
+    bool allOpaque = false;
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0)
+        allOpaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
     SDL_SetRenderTarget(mRenderer, previousTarget);
     SDL_SetTextureBlendMode(src, srcBlend);
     SDL_SetTextureColorMod(src, r, g, b);
@@ -72,9 +81,12 @@ SDL_Texture* ScaledCopyCache::Get(const TexturePtr& source, int x, int y, int w,
     e.copy = copy;
     e.lastUsed = mFrame;
     e.bytes = size_t(width) * height * 4;
+    e.opaque = allOpaque;
     mBytes += e.bytes;
     mEntries.emplace(key, std::move(e));
     created = true;
+    if (opaque)
+        *opaque = allOpaque;
     return copy;
 }
 

@@ -30,7 +30,9 @@ public:
     // The region (x, y, w, h in texels) of source scaled to width x height;
     // null when it cannot be made. Changes the render target for a moment
     // when a copy is made, so callers re-apply their clip afterwards.
-    SDL_Texture* Get(const TexturePtr& source, int x, int y, int w, int h, int width, int height, bool& created);
+    // opaque (when given) tells whether every pixel of the copy is opaque.
+    SDL_Texture* Get(const TexturePtr& source, int x, int y, int w, int h, int width, int height, bool& created,
+                     bool* opaque = nullptr);
 
     // Starts a frame: drops copies unused for `keepFrames` frames and those
     // whose source is gone, then the oldest while over the byte budget.
@@ -47,6 +49,7 @@ private:
         SDL_Texture* copy = nullptr;
         uint64_t lastUsed = 0;
         size_t bytes = 0;
+        bool opaque = false;
     };
     void Drop(std::map<Key, Entry>::iterator it);
 

@@ -119,3 +119,67 @@ TEST_F(ScaledCopy, RotatedQuadOfALargeTextureDrawsFromARegionCopy)
     // The corner of the screen stays clear.
     EXPECT_EQ(rendertest::PixelAt(px, 400, 5, 5).r, 0);
 }
+
+// A copy knows whether it is wholly opaque, and a scaled quad drawn from it
+// looks the same as drawn directly, opaque or not, whatever its colour's alpha.
+TEST_F(ScaledCopy, OpaqueCopiesBlitPlainAndOthersStillBlend)
+{
+    OpenDevice(100, 100);
+    struct Case
+    {
+        const char* name;
+        bool holeInTexture; // one transparent texel
+        uint8_t vertexAlpha;
+        bool opaqueCopy;
+    };
+    for (const Case& c : {Case{"opaque", false, 255, true}, Case{"hole", true, 255, false},
+                          Case{"faded", false, 128, true}})
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> px(8 * 8 * 4);
+        for (size_t i = 0; i < px.size(); i += 4)
+        {
+            px[i] = 0;       // r
+            px[i + 1] = 200; // g
+            px[i + 2] = 0;   // b
+            px[i + 3] = 255;
+        }
+        if (c.holeInTexture)
+            px[(3 * 8 + 3) * 4 + 3] = 0;
+        TexturePtr tex = CreateTextureFromPixels(device, px.data(), 8, 8);
+        ASSERT_TRUE(tex);
+        ScaledCopyCache cache(device.Renderer());
+        bool created = false, opaque = !c.opaqueCopy;
+        ASSERT_NE(cache.Get(tex, 0, 0, 8, 8, 64, 64, created, &opaque), nullptr);
+        EXPECT_EQ(opaque, c.opaqueCopy);
+        opaque = !c.opaqueCopy;
+        cache.Get(tex, 0, 0, 8, 8, 64, 64, created, &opaque);
+        EXPECT_FALSE(created);
+        EXPECT_EQ(opaque, c.opaqueCopy);
+
+        auto frame = [&](bool cached) {
+            device.BeginFrame(Color(1, 0, 0));
+            DrawList list;
+            Vertex corners[4] = {{{10, 10}, {}, {0, 0}}, {{74, 10}, {}, {1, 0}}, {{74, 74}, {}, {1, 1}},
+                                 {{10, 74}, {}, {0, 1}}};
+            for (Vertex& v : corners)
+                v.color.a = c.vertexAlpha;
+            list.AddQuad(tex, BlendMode::Alpha, corners);
+            if (cached)
+                device.Submit(list);
+            else
+                list.Flush(device.Renderer());
+            return device.ReadPixels();
+        };
+        auto direct = frame(false);
+        auto viaCache = frame(true);
+        // Mid-quad away from the hole: the texture, or red through it when faded.
+        auto mid = rendertest::PixelAt(viaCache, 100, 60, 60);
+        EXPECT_NEAR(mid.r, c.vertexAlpha == 255 ? 0 : 127, 3);
+        // The hole (texel 3, 3 scaled eight times) shows the background.
+        auto hole = rendertest::PixelAt(viaCache, 100, 10 + 3 * 8 + 4, 10 + 3 * 8 + 4);
+        auto holeDirect = rendertest::PixelAt(direct, 100, 10 + 3 * 8 + 4, 10 + 3 * 8 + 4);
+        EXPECT_NEAR(hole.r, holeDirect.r, 24);
+        EXPECT_NEAR(hole.g, holeDirect.g, 24);
+    }
+}
