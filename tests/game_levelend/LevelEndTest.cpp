@@ -40,88 +40,31 @@
 #include "game/SkinGift.h"
 #include "game/TarvikHelper.h"
 #include "home/HomeScenes.h"
-#include "tests/game_state/GameStateFixture.h"
+#include "tests/support/LevelSceneFixture.h"
 
 using namespace engine;
 
 namespace
 {
 
-std::filesystem::path ShotDir()
-{
-    return std::filesystem::path(BREKKA_BINARY_ROOT) / "screenshots" / "game_levelend";
-}
-
-std::string ReadDataFile(const std::string& relative)
-{
-    std::ifstream in(std::filesystem::path(BREKKA_DEFAULT_DATA_ROOT) / relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class LevelEndTest : public GameStateTest
+class LevelEndTest : public LevelSceneTest
 {
 protected:
     using Json = nlohmann::ordered_json;
 
+    LevelEndTest() : LevelSceneTest("game_levelend", true) {}
+
     void SetUp() override
     {
-        Engine::Instance().ResetForTests();
-        EventSystem::Instance().Reset();
-        UGUIAtlas::ResetForTests();
-        LoadingScene::ResetForTests();
-        SampleSound2D::ResetForTests();
-        UIKinds::RegisterAll();
-        RegisterRenderKinds();
-        RegisterFrameworkKinds();
-        RegisterLoadingScenes();
-        Physics2D::Install();
-        RegisterLevelScene();
+        LevelSceneTest::SetUp();
         RegisterHomeScenes();
-        GameScene::Play() = {};
-        LevelEnd::Hooks() = {};
-        DisplayOptions options;
-        options.headless = true;
-        options.screenshotDir = ShotDir().string();
-        ASSERT_TRUE(Display::Instance().Open(options));
-        auto& rs = RenderSystem::Instance();
-        rs.SetTextureCache(&Display::Instance().Textures());
-        rs.SetAtlasCache(&Display::Instance().Atlases());
-        Display::Instance().SetWorldRenderer([](RenderDevice& d) { RenderSystem::Instance().Render(d); });
-        GameStateTest::SetUp();
-        mGravity = Physics2D::Gravity();
-        SampleSound2D::SetIsSoundEffectMute(false);
-        SampleSound2D::OnKey2Audio = [this](const std::string& key, std::string&, bool&, float&, float&)
-        {
-            sounds.push_back(key);
-            return true;
-        };
+        RecordSounds(true);
         gm().RefreshAdsJson();
-    }
-
-    void TearDown() override
-    {
-        SampleSound2D::OnKey2Audio = nullptr;
-        InputSystem::Instance().ClearScript();
-        GameScene::Play() = {};
-        LevelEnd::Hooks() = {};
-        LevelTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelTemplate.txt"));
-        LevelInfoTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelInfoTemplate.txt"));
-        Physics2D::SetGravity(mGravity);
-        World::Instance().Reset();
-        LoadingScene::ResetForTests();
-        UGUIAtlas::ResetForTests();
-        Display::Instance().SetWorldRenderer({});
-        Display::Instance().Close();
-        Engine::Instance().ResetForTests();
-        GameStateTest::TearDown();
     }
 
     GameScene* Open(int level)
     {
-        Preferences::Instance().SetInt(GameManager::kLevelIndexKey, level);
-        EXPECT_TRUE(SceneManager::LoadScene(GameScene::kSceneName));
-        GameObject* root = FindGameObject("GameScene");
-        GameScene* s = root ? root->GetComponent<GameScene>() : nullptr;
+        GameScene* s = LevelSceneTest::Open(level);
         if (s)
             InstallLevelEnd(*s);
         // Past the loading fade, so the popups' tweens run from a still screen.
@@ -159,12 +102,6 @@ protected:
         ASSERT_TRUE(gm().AdoptAdsJson(doc));
     }
 
-    static std::string Label(GameScene& s, const char* node)
-    {
-        auto* t = s.NodeComponent<engine::Text>(node);
-        return t ? t->GetText() : "<none>";
-    }
-
     int Count(const std::vector<std::string>& v, const std::string& x) const
     {
         return static_cast<int>(std::count(v.begin(), v.end(), x));
@@ -178,8 +115,6 @@ protected:
     }
     int PlayTimes() const { return Preferences::Instance().GetInt(GameManager::kOneLevelPlayTimesKey, 0); }
 
-    std::vector<std::string> sounds;
-    Vec2 mGravity;
 };
 
 TEST_F(LevelEndTest, WinCountsTheBallBonusThenNextReloadsTheNextLevelInPlace)
