@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "RenderTestUtil.h"
 #include "engine/render/Geometry.h"
@@ -13,6 +15,20 @@ using namespace engine;
 
 class ScaledCopy : public rendertest::HeadlessTest
 {
+protected:
+    // One frame over background, drawn either through the device (which
+    // uses the copy cache) or by flushing straight to SDL.
+    std::vector<uint8_t> Frame(const Color& background, bool cached, const std::function<void(DrawList&)>& fill)
+    {
+        device.BeginFrame(background);
+        DrawList list;
+        fill(list);
+        if (cached)
+            device.Submit(list);
+        else
+            list.Flush(device.Renderer());
+        return device.ReadPixels();
+    }
 };
 
 // Scaled sprites drawn through the software renderer's copy cache look like
@@ -24,21 +40,14 @@ TEST_F(ScaledCopy, CachedCopiesMatchDirectDrawing)
     ASSERT_TRUE(atlas);
     const Sprite* panel = atlas->GetSprite("panel");
     ASSERT_TRUE(panel);
-    auto frame = [&](bool cached) {
-        device.BeginFrame(Color(0.5f, 0.5f, 0.5f));
-        DrawList list;
+    auto fill = [&](DrawList& list) {
         Geometry g;
         BuildSimple(g, *panel, {10, 10, 96, 64}, Color(1, 1, 1, 0.8f));
         BuildSliced(g, *panel, {110, 20, 80, 150}, Color::White());
         AddGeometry(list, panel->texture, BlendMode::Alpha, g, Affine2D::YUpToScreen({0, 200}));
-        if (cached)
-            device.Submit(list);
-        else
-            list.Flush(device.Renderer());
-        return device.ReadPixels();
     };
-    auto direct = frame(false);
-    auto viaCache = frame(true);
+    auto direct = Frame(Color(0.5f, 0.5f, 0.5f), false, fill);
+    auto viaCache = Frame(Color(0.5f, 0.5f, 0.5f), true, fill);
     ASSERT_EQ(direct.size(), viaCache.size());
     int far = 0;
     for (size_t i = 0; i < direct.size(); ++i)
@@ -157,22 +166,15 @@ TEST_F(ScaledCopy, OpaqueCopiesBlitPlainAndOthersStillBlend)
         EXPECT_FALSE(created);
         EXPECT_EQ(opaque, c.opaqueCopy);
 
-        auto frame = [&](bool cached) {
-            device.BeginFrame(Color(1, 0, 0));
-            DrawList list;
+        auto fill = [&](DrawList& list) {
             Vertex corners[4] = {{{10, 10}, {}, {0, 0}}, {{74, 10}, {}, {1, 0}}, {{74, 74}, {}, {1, 1}},
                                  {{10, 74}, {}, {0, 1}}};
             for (Vertex& v : corners)
                 v.color.a = c.vertexAlpha;
             list.AddQuad(tex, BlendMode::Alpha, corners);
-            if (cached)
-                device.Submit(list);
-            else
-                list.Flush(device.Renderer());
-            return device.ReadPixels();
         };
-        auto direct = frame(false);
-        auto viaCache = frame(true);
+        auto direct = Frame(Color(1, 0, 0), false, fill);
+        auto viaCache = Frame(Color(1, 0, 0), true, fill);
         // Mid-quad away from the hole: the texture, or red through it when faded.
         auto mid = rendertest::PixelAt(viaCache, 100, 60, 60);
         EXPECT_NEAR(mid.r, c.vertexAlpha == 255 ? 0 : 127, 3);
