@@ -347,8 +347,13 @@ void EditorFiles::OnClickOpenPicture()
         SetStatus("Type a picture's path first");
         return;
     }
-    Log::Info("editor: picture import is not available yet ({0})", path);
-    SetStatus("Picture import is not available");
+    std::string error;
+    if (!mScene.Colors().ImportPicture(path, &error))
+    {
+        SetStatus("Picture not taken: " + error);
+        return;
+    }
+    SetStatus("Picture taken");
 }
 
 void EditorFiles::OnClickPlay()

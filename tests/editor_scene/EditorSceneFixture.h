@@ -73,8 +73,9 @@ protected:
         EditorPlayScene::LastEditLevel = nullptr;
 
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mUserDir = std::filesystem::temp_directory_path() /
-                   ("brekka_editor_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        mUserDir =
+            std::filesystem::temp_directory_path() / ("brekka_editor_" + std::to_string(::getpid()) + "_" +
+                                                      info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(mUserDir);
         std::filesystem::create_directories(mUserDir);
         engine::Paths::SetUserDataDir(mUserDir);
@@ -86,8 +87,8 @@ protected:
         auto& rs = engine::RenderSystem::Instance();
         rs.SetTextureCache(&engine::Display::Instance().Textures());
         rs.SetAtlasCache(&engine::Display::Instance().Atlases());
-        engine::Display::Instance().SetWorldRenderer(
-            [](engine::RenderDevice& d) { engine::RenderSystem::Instance().Render(d); });
+        engine::Display::Instance().SetWorldRenderer([](engine::RenderDevice& d)
+                                                     { engine::RenderSystem::Instance().Render(d); });
     }
 
     void TearDown() override

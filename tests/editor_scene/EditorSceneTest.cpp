@@ -25,8 +25,8 @@ nlohmann::ordered_json Record(int w, int h, int balls, int light, int bounce)
 
 nlohmann::ordered_json BlockEntry(int type, int x, int y, float r, float g, float b, int group = 0)
 {
-    return {{"type", type}, {"groupIdx", group}, {"mesh", ""},     {"px", x},  {"py", y},
-            {"locPx", "0"}, {"locPy", "0"},       {"rz", "0"},     {"cr", r},  {"cg", g}, {"cb", b}};
+    return {{"type", type}, {"groupIdx", group}, {"mesh", ""}, {"px", x}, {"py", y}, {"locPx", "0"},
+            {"locPy", "0"}, {"rz", "0"},         {"cr", r},    {"cg", g}, {"cb", b}};
 }
 
 } // namespace
@@ -68,7 +68,8 @@ TEST_F(EditorSceneTest, TypedGridCountMakesANewSquareMapScaledToTheSameWidth)
         int side;
         float scale;
     };
-    for (const Case& c : {Case{"9", 9, 2.0f}, Case{"36", 36, 0.5f}, Case{" 12 ", 12, 1.5f}, Case{"18", 18, 1.0f}})
+    for (const Case& c :
+         {Case{"9", 9, 2.0f}, Case{"36", 36, 0.5f}, Case{" 12 ", 12, 1.5f}, Case{"18", 18, 1.0f}})
     {
         SCOPED_TRACE(c.typed);
         TapCell(3, 3); // something to be discarded
@@ -180,8 +181,8 @@ TEST_F(EditorSceneTest, MalformedOrOversizedRecordKeepsTheMapOnScreen)
     noWidth.erase("w");
     nlohmann::ordered_json badBlock = Record(10, 10, 0, 0, 0);
     badBlock["blocks"].push_back(BlockEntry(0, 10, 0, 1, 1, 1)); // outside the grid
-    for (const nlohmann::ordered_json& jd : {noWidth, badBlock, Record(200, 10, 0, 0, 0),
-                                             nlohmann::ordered_json("not a level")})
+    for (const nlohmann::ordered_json& jd :
+         {noWidth, badBlock, Record(200, 10, 0, 0, 0), nlohmann::ordered_json("not a level")})
     {
         std::string error;
         EXPECT_FALSE(mScene->CreateMapByJson(jd, &error));

@@ -89,8 +89,8 @@ TEST_F(EditorToolsTest, PointToCellRoundsHalvesUp)
                                                *Map()->GetTransform()),
               Point(2, 4));
     // Outside the grid nothing is placed.
-    EXPECT_EQ(MapEditing::ReplaceInWorld(*Map(), Map()->GetTransform()->TransformPoint({-0.6f, 0, 0}), 0, kWhite,
-                                         true),
+    EXPECT_EQ(MapEditing::ReplaceInWorld(*Map(), Map()->GetTransform()->TransformPoint({-0.6f, 0, 0}), 0,
+                                         kWhite, true),
               nullptr);
     EXPECT_EQ(BlockCount(), 0);
 }
@@ -135,11 +135,16 @@ TEST_F(EditorToolsTest, ModesTakeTurnsInTheirOrderOnPressAndDrag)
         const char* expect; // what happened at the target cell
     };
     const Case cases[] = {
-        {0, false, "paint"},           {0, true, "paint"},
-        {Recolour, false, "recolour"}, {Recolour | Group | Turn | Retype, true, "recolour"},
-        {Group, false, "group"},       {Group | Turn | Retype, true, "group"},
-        {Turn, false, "turn"},         {Turn, true, "none"},
-        {Retype, false, "retype"},     {Retype, true, "retype"},
+        {0, false, "paint"},
+        {0, true, "paint"},
+        {Recolour, false, "recolour"},
+        {Recolour | Group | Turn | Retype, true, "recolour"},
+        {Group, false, "group"},
+        {Group | Turn | Retype, true, "group"},
+        {Turn, false, "turn"},
+        {Turn, true, "none"},
+        {Retype, false, "retype"},
+        {Retype, true, "retype"},
         {Recolour | Retype, true, "recolour"},
     };
     for (const Case& c : cases)
@@ -170,7 +175,8 @@ TEST_F(EditorToolsTest, ModesTakeTurnsInTheirOrderOnPressAndDrag)
         EXPECT_EQ(b->blockColor(), expect == "paint" || expect == "recolour" ? kRed : kBlue);
         EXPECT_EQ(b->GroupIndex(), expect == "group" ? 4 : 0);
         EXPECT_FLOAT_EQ(TurnOf(b), expect == "turn" ? 90.0f : 0.0f);
-        mScene->IsChangeBlockColor = mScene->IsSettingGroup = mScene->IsRotateBlock = mScene->IsChangeBlock = false;
+        mScene->IsChangeBlockColor = mScene->IsSettingGroup = mScene->IsRotateBlock = mScene->IsChangeBlock =
+            false;
         Frames(1);
     }
 }
@@ -279,7 +285,8 @@ TEST_F(EditorToolsTest, GroupModeTakesTheTypedNumber)
         const char* typed;
         int group;
     };
-    for (const Case& c : {Case{"4", 4}, Case{"0", 4}, Case{"", 4}, Case{"x", 4}, Case{" 6", 6}, Case{"-2", 6}})
+    for (const Case& c :
+         {Case{"4", 4}, Case{"0", 4}, Case{"", 4}, Case{"x", 4}, Case{" 6", 6}, Case{"-2", 6}})
     {
         SCOPED_TRACE(c.typed);
         Type("GroupInput", c.typed);
@@ -355,7 +362,8 @@ TEST_F(EditorToolsTest, ADraggedGroupIsRecolouredWhereShownAndEditedAtItsCells)
     Put(2, 2);
     MapEditing::Grouping(*Map(), 2, 2, 1);
     GameObject* layer = Map()->LiveGroupLayers().front();
-    layer->GetRectTransform()->SetAnchoredPosition(layer->GetRectTransform()->AnchoredPosition() + Vec2{2, 0});
+    layer->GetRectTransform()->SetAnchoredPosition(layer->GetRectTransform()->AnchoredPosition() +
+                                                   Vec2{2, 0});
     // Shown two cells to the right: recolour finds it there...
     mScene->IsChangeBlockColor = true;
     mScene->SelectedColor = kRed;
@@ -406,9 +414,9 @@ TEST_F(EditorToolsTest, SelectingAGroupOpensItOnceAndTheLayerTakesThePointer)
 TEST_F(EditorToolsTest, LeftReleaseIsLoggedRightReleaseIsNot)
 {
     std::vector<std::string> lines;
-    Log::SetSink([](LogLevel, std::string_view line, void* user) {
-        static_cast<std::vector<std::string>*>(user)->emplace_back(line);
-    }, &lines);
+    Log::SetSink([](LogLevel, std::string_view line, void* user)
+                 { static_cast<std::vector<std::string>*>(user)->emplace_back(line); },
+                 &lines);
     TapCell(3, 3);
     TapCell(3, 3, PointerButton::Right);
     Log::SetSink(nullptr, nullptr);
