@@ -4,28 +4,132 @@
 // group by number, the five action buttons and their layers (one-way and
 // back-and-forth moves, one-way and back-and-forth rotations, spin in place)
 // and the preview of the selected group's actions.
+//
+// Every handler works on the selected group layer (`mEditGroup` of the
+// scene) and does nothing while there is none or it has been destroyed; only
+// the open-layer handlers open their layer regardless.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
 
 namespace engine
 {
 class GameObject;
-}
+class RectTransform;
+} // namespace engine
 class EditorScene;
+class EditorParams;
 
 class EditorGroupPanel
 {
 public:
     explicit EditorGroupPanel(EditorScene& scene) : mScene(scene) {}
 
-    // Hides the group-mode widgets and wires the group buttons.
+    // Tints "GroupBtn" white, hides the group-mode widgets and wires the
+    // group buttons.
     void WireGroupButtons();
-    // Wires the action buttons, their layers' buttons and sliders and the
-    // play buttons; hides the action buttons and their layers.
+    // Hides the action buttons and their layers and wires them, their
+    // layers' buttons and sliders and the five play buttons.
     void WireActionLayers();
 
-    // Called back by the map when it selects or unselects a group.
+    // Group mode and selection. Selecting goes through the map, which calls
+    // ShowGroupActionPanel and HideGroupActionPanel back.
+    void OnSettingGroupBtnClicked();
+    void OnGroupCancelBtnClicked();
+    void onGroupSelectedBtnClicked();
     void ShowGroupActionPanel(engine::GameObject* groupLayer);
     void HideGroupActionPanel();
+    // Fills the inputs of the selected group's stored action kinds.
+    void RefreshGroupInfos();
+    // Plays the selected group's stored move and rotate actions.
+    void onPlayGroupActionBtnClicked();
+
+    // Move actions.
+    void OnMoveOnceBtnClicked();
+    void OnMoveCircleBtnClicked();
+    void RefreshMoveOncePanel();
+    void RefreshMoveCirclePanel();
+    void onMOStartPosSaveBtnClicked();
+    void onMOEndPosSaveBtnClicked();
+    void onMOStartPosLoadBtnClicked();
+    void onMOEndPosLoadBtnClicked();
+    void onMCStartPosSaveBtnClicked();
+    void onMCEndPosSaveBtnClicked();
+    void onMCStartPosLoadBtnClicked();
+    void onMCEndPosLoadBtnClicked();
+    void onMOActionSaveBtnClicked();
+    void onMCActionSaveBtnClicked();
+    void onMOActionClearBtnClicked();
+    void onMCActionClearBtnClicked();
+    void onMCActionStopBtnClicked();
+
+    // Rotate actions.
+    void OnRotateOnceBtnClicked();
+    void OnRotateCircleBtnClicked();
+    void OnRotateSelfBtnClicked();
+    void RefreshRotateOncePanel();
+    void RefreshRotateCirclePanel();
+    void OnRAngleSliderValueChange(float value);
+    void OnROSetAngleBtnClicked();
+    void OnRCSetAngleBtnClicked();
+    void onROStartAglSaveBtnClicked();
+    void onROEndAglSaveBtnClicked();
+    void onRCStartAglSaveBtnClicked();
+    void onRCEndAglSaveBtnClicked();
+    void onROStartAglLoadBtnClicked();
+    void onROEndAglLoadBtnClicked();
+    void onRCStartAglLoadBtnClicked();
+    void onRCEndAglLoadBtnClicked();
+    void onRSStartAglLoadBtnClicked();
+    void onROActionSaveBtnClicked();
+    void onRCActionSaveBtnClicked();
+    void onRSActionSaveBtnClicked();
+    void onROActionClearBtnClicked();
+    void onRCActionClearBtnClicked();
+    void onRSActionClearBtnClicked();
+    void onRCActionStopBtnClicked();
+    void onRSActionStopBtnClicked();
+
+    // The action buttons in panel order, and the layer each one opens.
+    static constexpr const char* kActionButtons[] = {"MoveOnceBtn", "MoveCircleBtn", "RotateOnceBtn",
+                                                     "RotateCircleBtn", "RotateSelfBtn"};
+    engine::GameObject* LayerOf(engine::GameObject* actionButton) const;
+
+    // Number texts of the inputs: a decimal number is the whole text (blanks
+    // around it and "," digit-group separators allowed); a whole number takes
+    // blanks and a sign.
+    static std::optional<float> ParseDecimal(std::string_view text);
+    static std::optional<int> ParseWhole(std::string_view text);
+    // "(x, y)" with one decimal each.
+    static std::string FormatPos(engine::Vec2 p);
+    // The z angle of a rotation in degrees, in [0, 360).
+    static float NormalizedAngle(float degrees);
 
 private:
+    // The selected layer, its parts, or nullptr when none is selected.
+    engine::GameObject* Group() const;
+    EditorParams* Params() const;
+    engine::RectTransform* GroupRect() const;
+
+    void OpenLayer(const char* buttonName);
+    void SetActive(const char* node, bool active);
+    void OnClick(const char* button, void (EditorGroupPanel::*handler)());
+
+    engine::Vec2 GroupPos() const;
+    void SetGroupPos(engine::Vec2 p);
+    float GroupAngle() const;
+    void SetGroupAngle(float degrees);
+    void SetAngleFromInput(const char* input, const char* slider);
+
+    void SetInput(const char* input, const std::string& text);
+    void SetDropdown(const char* dropdown, int index);
+    void SetLabel(const char* label, const std::string& text);
+    std::optional<float> ReadDecimal(const char* input);
+    std::optional<int> ReadWhole(const char* input);
+    int ReadDropdown(const char* dropdown);
+
     EditorScene& mScene;
 };

@@ -11,6 +11,11 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/Selectable.h"
 
+namespace engine
+{
+class TemplateContext;
+}
+
 class CustomToggle : public engine::Toggle
 {
 public:
@@ -28,4 +33,6 @@ public:
     engine::Handle<engine::GameObject> UserObject;
 
     void Deserialize(const nlohmann::json& props);
+    // "userObject": the path of another node of the same template.
+    void Deserialize(const nlohmann::json& props, engine::TemplateContext& ctx);
 };
