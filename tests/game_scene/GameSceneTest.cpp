@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -251,6 +252,17 @@ TEST_F(GameSceneTest, SkinsFollowTheStoredSelection)
     EXPECT_EQ(s->BallTexturePath, "Entities/Textures/Ball_10");
     EXPECT_EQ(s->NodeComponent<engine::Image>("BallReady")->sprite,
               UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::ballSkin, "ball_10"));
+    // No visible picture anywhere on the screen (the ball counter's badge
+    // included) shows another skin's ball.
+    std::set<const Sprite*> otherSkins;
+    for (int k = 1; k <= 30; ++k)
+        if (k != 10)
+            if (const Sprite* sp = UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::ballSkin, (k < 10 ? "ball_0" : "ball_") + std::to_string(k)))
+                otherSkins.insert(sp);
+    ASSERT_FALSE(otherSkins.empty());
+    for (engine::Image* image : s->GetGameObject()->GetComponentsInChildren<engine::Image>(false))
+        if (image->color.a > 0)
+            EXPECT_EQ(otherSkins.count(image->sprite), 0u) << image->GetGameObject()->Name();
     // Drawn: the desk shows the chosen textures.
     Engine::Instance().RunFrames(1);
     EXPECT_NE(desk->GetMaterial(0)->MainTexture(), nullptr);
