@@ -84,4 +84,9 @@ TEST_F(EditorScreenColorsTest, ImportedPictureReplacesTheScreensMap)
     EXPECT_EQ(map->GetBlock(0, 3), nullptr);
     ASSERT_NE(map->GetBlock(1, 3), nullptr);
     EXPECT_EQ(map->GetBlock(7, 7)->blockColor(), Color::FromRgba8(200, 40, 90));
+
+    std::filesystem::remove(ShotDir() / "editor-imported-picture.png");
+    Display::Instance().RequestScreenshot("editor-imported-picture");
+    Frames(1);
+    EXPECT_TRUE(std::filesystem::exists(ShotDir() / "editor-imported-picture.png"));
 }
