@@ -74,7 +74,6 @@ void EditorScene::Awake()
     WireClick("LoadImgBtn", &EditorScene::OnClickOpenPicture);
     mFiles->Wire();
     mColors->CreateSwatchRow();
-    mColors->CreateSwatchRow();
 
     bool opened = false;
     if (!EditorPlayScene::LastEditLevel.is_null())
