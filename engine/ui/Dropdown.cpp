@@ -138,6 +138,19 @@ void Dropdown::Show()
     // Draw above everything else of the canvas.
     lrt->SetParent(rootRt, true);
     lrt->SetAsLastSibling();
+    // A long list opened low on the screen moves up until it ends on the
+    // canvas, so every option can be reached (it may cover the dropdown).
+    {
+        const Rect canvasRect = rootRt->GetRect();
+        Vec3 p = lrt->LocalPosition();
+        const float listHeight = height * lrt->LocalScale().y;
+        const float bottom = p.y - listHeight;
+        if (bottom < canvasRect.y)
+        {
+            p.y = std::min(p.y + (canvasRect.y - bottom), canvasRect.YMax());
+            lrt->SetLocalPosition(p);
+        }
+    }
     list->AddComponent<Image>()->color = Color(1, 1, 1, 1);
     mList = list;
 

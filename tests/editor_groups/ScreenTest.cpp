@@ -330,3 +330,45 @@ TEST_F(GroupPanelScreenTest, TapsDriveThePanelAndEachLayerLooksFinished)
     EXPECT_EQ(mScene->mEditGroup.Get(), nullptr);
     EXPECT_FALSE(mScene->Node("MoveCircleLayer")->ActiveSelf());
 }
+
+TEST_F(GroupPanelScreenTest, EveryDropdownListOpensOnTheScreen)
+{
+    GameObject* right = mScene->Node("Right");
+    for (auto& layer : right->GetTransform()->Find("Layers")->GetGameObject()->Children())
+        layer->SetActive(false);
+    for (const auto& [name, count] : kDropdowns)
+    {
+        SCOPED_TRACE(name);
+        auto* d = mScene->Find<Dropdown>(name);
+        ASSERT_NE(d, nullptr);
+        GameObject* layer = d->GetGameObject()->Parent();
+        layer->SetActive(true);
+        d->Show();
+        ASSERT_TRUE(d->IsExpanded());
+        GameObject* list = nullptr;
+        Canvas* canvas = d->GetGameObject()->GetComponentInParent<Canvas>();
+        for (auto& child : canvas->RootCanvas()->GetGameObject()->Children())
+            if (child->Name() == "Dropdown List")
+                list = child.get();
+        ASSERT_NE(list, nullptr);
+        Vec3 c[4];
+        list->GetRectTransform()->GetWorldCorners(c);
+        for (const Vec3& corner : c)
+        {
+            Vec3 p = canvas->WorldToScreen(corner);
+            EXPECT_GE(p.y, -0.5f);
+            EXPECT_LE(p.y, 1366.5f);
+        }
+        Vec3 own[4];
+        d->GetGameObject()->GetRectTransform()->GetWorldCorners(own);
+        EXPECT_NEAR(canvas->WorldToScreen(c[0]).x, canvas->WorldToScreen(own[0]).x, 1.0f)
+            << "the list lies under its dropdown";
+        if (name == "RCEase2")
+        {
+            Display::Instance().RequestScreenshot("dropdown-open");
+            Frames(1);
+        }
+        d->Hide();
+        layer->SetActive(false);
+    }
+}
