@@ -67,11 +67,12 @@ std::string ShootTheReward(int from, int shots)
 
 // --- win and next ---
 
+// A second press on Next while the popup fades out moves on no further.
 TEST(LevelEndRuns, WinTheFirstLevelAndGoToTheNextOnTheStandaloneBackEnd)
 {
     GameRun run("win-next-standalone");
     ASSERT_EQ(run.Run(At(100, kPlay) + WinLevelOne(230) + At(1000, "screenshot 1-win-popup") +
-                      At(1010, kWinNext) + At(1100, "screenshot 2-level-2") + At(1101, "quit")),
+                      At(1010, kWinNext) + At(1016, kWinNext) + At(1100, "screenshot 2-level-2") + At(1101, "quit")),
               0);
 
     EXPECT_TRUE(run.Shows("1-win-popup", 250, 830, colours::kGreenButton));
@@ -81,6 +82,7 @@ TEST(LevelEndRuns, WinTheFirstLevelAndGoToTheNextOnTheStandaloneBackEnd)
     EXPECT_EQ(run.PrefInt("LevelIndex"), 2);
     EXPECT_EQ(run.PrefInt("OneLevelPlayTimes"), 1) << "the next level was loaded once";
     EXPECT_GT(run.PrefInt("MaxScore").value_or(0), 0);
+    EXPECT_EQ(run.PrefInt("CurrentScore"), 0) << "the attempt's score went into the best score";
     auto over = run.Events("UEvent_LevelOver");
     ASSERT_EQ(over.size(), 1u);
     EXPECT_EQ(over[0]["levelid"], 1);
@@ -217,11 +219,12 @@ TEST(LevelEndRuns, LetTheContinueRunOutAndSkipTheLevelOnTheStandaloneBackEnd)
 
 // --- replay ---
 
+// A second press on Replay while the popup fades out reloads no further.
 TEST(LevelEndRuns, LoseTheFirstLevelReplayItAndWinOnTheStandaloneBackEnd)
 {
     GameRun run("replay-standalone");
     ASSERT_EQ(run.Run(At(100, kPlay) + ShootThreeAway(230) + At(640, "screenshot 1-lost-popup") +
-                      At(680, kLostReplay) + At(760, "screenshot 2-replayed") + WinLevelOne(770) +
+                      At(680, kLostReplay) + At(686, kLostReplay) + At(760, "screenshot 2-replayed") + WinLevelOne(770) +
                       At(1540, "screenshot 3-win-popup") + At(1541, "quit")),
               0);
 
