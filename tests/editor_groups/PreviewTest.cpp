@@ -317,3 +317,16 @@ TEST_F(GroupPanelTest, APreviewDiesWithTheLayerItDrives)
     Advance(0.5f);
     EXPECT_EQ(TweenManager::Instance().ActiveCount(), 0);
 }
+
+TEST_F(GroupPanelTest, PreviewsFollowTheGamesTimeScale)
+{
+    OpenMap({OneWayMove(1)});
+    Select(1);
+    engine::Time::SetTimeScale(0);
+    Click("MOPlayActionBtn");
+    Frames(10);
+    EXPECT_FLOAT_EQ(Pos(1).x, 0);
+    engine::Time::SetTimeScale(1);
+    Frames(10);
+    EXPECT_GT(Pos(1).x, 0.5f);
+}
