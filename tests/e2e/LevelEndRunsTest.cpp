@@ -168,12 +168,15 @@ TEST(LevelEndRuns, LoseWatchTheContinueAdAndWinWithTheThreeExtraBallsOnTheStanda
 
 // --- declined continue, skip ---
 
+// The offer opens at about frame 441, so its count-down reaches zero at about
+// frame 741, while the popup fades out after the link taken at frame 730:
+// the lost-level popup must open once and stay.
 TEST(LevelEndRuns, LoseDeclineTheContinueAndSkipTheLevelWithTheRewardedAdOnTheAndroidLayer)
 {
     GameRun run("skip-android");
     run.Platform("android-sim").Prefs({{"LevelIndex", 41}});
-    ASSERT_EQ(run.Run(At(100, kPlay) + ShootThreeAway(230) + At(700, "screenshot 1-continue-skip-link") +
-                      At(710, kRebornSkipLink) + At(860, "screenshot 2-lost-popup") + At(870, kLostSkip) +
+    ASSERT_EQ(run.Run(At(100, kPlay) + ShootThreeAway(230) + At(720, "screenshot 1-continue-skip-link") +
+                      At(728, kRebornSkipLink) + At(860, "screenshot 2-lost-popup") + At(870, kLostSkip) +
                       At(900, "screenshot 3-ad-running") + At(1020, "screenshot 4-level-42") + At(1021, "quit")),
               0);
 
@@ -323,9 +326,9 @@ TEST(LevelEndRuns, SkinGiftIsOfferedAtTheSetNumberOfWinsAndTheAdGivesTheSkin)
         .AdsControl([](nlohmann::json& ads) { ads["Reward_SkinGift"]["gameCount"] = 2; });
     ASSERT_EQ(run.Run(At(100, kPlay) + ShootTheReward(230, 8) + At(760, "screenshot 1-gift-popup") +
                       At(770, kGiftNext) + At(900, "screenshot 2-level-41") + WinLevelOne(910) +
-                      At(1680, "screenshot 3-win-popup") + At(1690, kWinNext) + At(1790, "screenshot 4-skin-gift") +
-                      At(1800, kSkinSure) + At(1830, "screenshot 5-ad-running") +
-                      At(1950, "screenshot 6-level-42") + At(1951, "quit")),
+                      At(1680, "screenshot 3-win-popup") + At(1690, kWinNext) + At(1850, "screenshot 4-skin-gift") +
+                      At(1860, kSkinSure) + At(1890, "screenshot 5-ad-running") +
+                      At(2010, "screenshot 6-level-42") + At(2011, "quit")),
               0);
 
     EXPECT_TRUE(run.Shows("1-gift-popup", 250, 935, colours::kGreenButton));
