@@ -281,6 +281,21 @@ TEST_F(PlayTestSceneTest, WithoutARecordItPlaysThePackagedFifthLevel)
     EXPECT_FLOAT_EQ(play->Node("__MapNode")->GetTransform()->LocalScale().x, 18.0f / play->Map()->width());
 }
 
+TEST_F(PlayTestSceneTest, ScreenCarriesEveryNodeThePlayTestUses)
+{
+    EditorPlayScene* play = OpenPlay();
+    ASSERT_NE(play, nullptr);
+    for (const char* name : {"Art3D", "Wall1", "Wall2", "Wall3", "Wall4", "desk", "__MapNode", "BallPos",
+                             "Canvas", "FPS", "EventSystem"})
+        EXPECT_NE(play->Node(name), nullptr) << name;
+    EXPECT_NE(play->Find<UGUIEvent>("TouchLayer"), nullptr);
+    EXPECT_NE(play->Find<CustomButton>("goback"), nullptr);
+    EXPECT_NE(play->Find<UGUIEvent>("fullscreen"), nullptr);
+    EXPECT_NE(play->Find<CustomButton>("saveGuide"), nullptr);
+    EXPECT_NE(play->Find<BubbleShoot>("BubbleShoot"), nullptr);
+    EXPECT_NE(Camera::Main(), nullptr);
+}
+
 TEST_F(PlayTestSceneTest, PullIsFiftyPerUnitHeldToSeventyPerAxis)
 {
     struct Case

@@ -2,6 +2,11 @@
 // reopened from a level record and the preview block.
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include "engine/core/Template.h"
 
 #include "tests/editor_scene/EditorSceneFixture.h"
 
@@ -229,4 +234,53 @@ TEST_F(EditorSceneTest, ScreenshotOfAPaintedMap)
     Display::Instance().RequestScreenshot("editor_painted");
     Frames(2);
     EXPECT_TRUE(std::filesystem::exists(ShotDir() / "editor_painted.png"));
+}
+
+TEST_F(EditorSceneTest, ScreenCarriesEveryNodeTheEditorUsesOnceEach)
+{
+    mScene = Open();
+    std::map<std::string, int> counts;
+    std::function<void(Transform*)> walk = [&](Transform* t)
+    {
+        ++counts[t->GetGameObject()->Name()];
+        for (int i = 0; i < t->ChildCount(); ++i)
+            walk(t->GetChild(i));
+    };
+    walk(mScene->GetTransform());
+    for (const char* name :
+         {"Canvas", "mapRegion", "mapGrid", "Left", "CurrentBlock", "ColorsLayer", "BlockInfoLabel",
+          "EventSystem", "RightDock", "OpenLevelLayer", "OpenLevelContent", "FileStatusLabel"})
+        EXPECT_EQ(counts[name], 1) << name;
+    for (const char* name : {"ColorPick", "ColorLoadBtn", "BlockSaveInfosBtn", "ChangerColorBtn",
+                             "BlockRotateBtn", "BlockChangeBtn", "SaveMapBtn", "LoadMapBtn", "LoadImgBtn",
+                             "PlayBtn", "SaveGridBtn", "OpenLevelCloseBtn"})
+    {
+        EXPECT_EQ(counts[name], 1) << name;
+        EXPECT_NE(mScene->Find<CustomButton>(name), nullptr) << name;
+        EXPECT_NE(mScene->Find<Image>(name), nullptr) << name;
+    }
+    for (const char* name : {"CPRInput", "CPGInput", "CPBInput", "BallCountInput", "LightInput",
+                             "GridCountInput", "LevelNameInput", "PicturePathInput"})
+    {
+        EXPECT_EQ(counts[name], 1) << name;
+        auto* field = mScene->Find<InputField>(name);
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_NE(field->textComponent, nullptr) << name;
+    }
+    EXPECT_NE(mScene->Find<UGUIEvent>("mapGrid"), nullptr);
+    // The kinds in their number order, and the rewards from 0 (none) on.
+    EXPECT_EQ(mScene->Find<Dropdown>("BlockStuffs")->options.size(), 17u);
+    auto rewardTemplate = [](int n)
+    {
+        char path[64];
+        std::snprintf(path, sizeof path, "UI/Prefabs/GameScene/Reward_%02d", n);
+        return std::string(path);
+    };
+    int rewards = 0;
+    while (engine::Templates::IsTemplate(rewardTemplate(rewards + 1)))
+        ++rewards;
+    EXPECT_GT(rewards, 0);
+    EXPECT_EQ(mScene->Find<Dropdown>("BounceTypes")->options.size(), size_t(rewards + 1));
+    // The open list starts closed.
+    EXPECT_FALSE(mScene->Node("OpenLevelLayer")->ActiveSelf());
 }
