@@ -85,6 +85,18 @@ TEST(SolverPulls, RefinementsSurroundTheLaunchLegallyAndKeepItsWait)
         EXPECT_LE(Length(l.pull), 105.001f);
 }
 
+TEST(SolverPulls, AnUnsteadyHandTurnsAndScalesThePullWithinTheLongest)
+{
+    const Launch straight{{0, -50}, 0.8f};
+    const Launch turned = Perturbed(straight, 90, 0, GameLimits());
+    EXPECT_NEAR(turned.pull.x, 50, 1e-2f); // a quarter turn counter-clockwise sends the ball left
+    EXPECT_NEAR(turned.pull.y, 0, 1e-2f);
+    EXPECT_EQ(turned.wait, 0.8f);
+    const Launch stronger = Perturbed(straight, 0, 10, GameLimits());
+    EXPECT_NEAR(stronger.pull.y, -55, 1e-2f);
+    EXPECT_NEAR(Perturbed({{0, -100}, 0}, 0, 10, GameLimits()).pull.y, -105, 1e-2f);
+}
+
 TEST(SolverScore, WinsBeatEverythingAndFewerBlocksOrBallsAreBetter)
 {
     BoardState won{};
@@ -133,6 +145,20 @@ TEST(SolverPlay, TheReportedLineReplaysToTheSameWin)
     const LevelReport again = ReplayLevel(1, "", solved.launches);
     EXPECT_TRUE(again.won) << FormatReport(again);
     EXPECT_EQ(again.ballsUsed, solved.ballsUsed);
+}
+
+TEST(SolverPlay, AnUnsteadyHandPlaysTheSameOnEveryRun)
+{
+    SearchOptions o = SmallSearch();
+    o.aimNoise = 3;
+    const LevelReport a = SolveLevel(2, "", o);
+    const LevelReport b = SolveLevel(2, "", o);
+    ASSERT_TRUE(a.loaded) << a.error;
+    EXPECT_EQ(a.launches, b.launches);
+    EXPECT_EQ(a.won, b.won);
+    EXPECT_EQ(a.blocksLeft, b.blocksLeft);
+    o.aimNoise = 0;
+    EXPECT_NE(SolveLevel(2, "", o).launches, a.launches);
 }
 
 TEST(SolverPlay, ABoardNotShotAtIsNotWonAndMissesCountAsBallsUsed)

@@ -1,5 +1,6 @@
 #include "tools/level-solver/LevelSession.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Clock.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
@@ -148,6 +150,27 @@ BoardState LevelSession::State() const
     else if (gm.IsGiftLevel)
         s.rewardHits = BrekkaBounce::kCountedHits + 1;
     return s;
+}
+
+std::vector<std::string> LevelSession::BlocksLeft() const
+{
+    std::vector<std::string> out;
+    engine::GameObject* map = mScene ? mScene->MapObject() : nullptr;
+    if (!map)
+        return out;
+    const engine::Transform* frame = map->GetTransform();
+    for (BrekkaBlock* b : map->GetComponentsInChildren<BrekkaBlock>(true))
+    {
+        if (b->IsJustShow || !b->IsNormal())
+            continue;
+        const engine::Vec3 p = frame->InverseTransformPoint(b->GetTransform()->Position());
+        const bool loose =
+            b->BlockRigidBody && b->BlockRigidBody->BodyType() == engine::RigidbodyType2D::Dynamic;
+        out.push_back(engine::Format("({0}, {1}){2}", engine::FormatDecimal(std::round(p.x * 10) / 10),
+                                     engine::FormatDecimal(std::round(p.y * 10) / 10),
+                                     loose ? " loose" : ""));
+    }
+    return out;
 }
 
 AimLimits LevelSession::Limits() const

@@ -61,6 +61,10 @@ public:
     // Whether a group of the board moves or turns on its own.
     bool BoardMoves() const;
 
+    // The normal blocks still on the board: "(x, y)" in board cells, with
+    // "loose" for one that is falling.
+    std::vector<std::string> BlocksLeft() const;
+
     // Presses, drags to the pull, lets one physics step run and releases.
     // Returns the pull the screen actually took (after its clamping).
     engine::Vec2 Shoot(engine::Vec2 pull);

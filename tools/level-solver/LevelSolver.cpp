@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <random>
 #include <set>
 #include <tuple>
 
@@ -203,11 +204,17 @@ int Steps(int steps, float breadth)
     return std::max(2, static_cast<int>(std::lround(steps * breadth)));
 }
 
+// Pulls are kept to a thousandth, so reports read cleanly and replay alike.
+float Round3(float v)
+{
+    return std::round(v * 1000.0f) / 1000.0f;
+}
+
 // The pull that sends the ball at `angle` degrees above the horizontal.
 engine::Vec2 PullFor(float angleDeg, float strength)
 {
     const float a = angleDeg * kPi / 180.0f;
-    return engine::Vec2(-std::cos(a) * strength, -std::sin(a) * strength);
+    return engine::Vec2(Round3(-std::cos(a) * strength), Round3(-std::sin(a) * strength));
 }
 
 void PolarOf(engine::Vec2 pull, float& angleDeg, float& strength)
@@ -244,8 +251,10 @@ struct Child
     double key; // the score, with the neighbours' as a small tie-break
 };
 
-void Finish(LevelReport& report, const BoardState& end)
+void Finish(LevelReport& report, const LevelSession& session)
 {
+    const BoardState end = session.State();
+    report.leftAt = engine::Join(session.BlocksLeft(), "; ");
     report.won = end.won;
     report.ballsUsed = static_cast<int>(report.launches.size());
     report.blocksLeft =
@@ -282,6 +291,15 @@ std::vector<Launch> CandidateGrid(const AimLimits& limits, const SearchOptions& 
                 if (IsLegalPull(pull, limits))
                     out.push_back({pull, wait});
             }
+    return out;
+}
+
+Launch Perturbed(const Launch& launch, float degrees, float percent, const AimLimits& limits)
+{
+    float angle = 0, strength = 0;
+    PolarOf(launch.pull, angle, strength);
+    Launch out = launch;
+    out.pull = PullFor(angle + degrees, std::min(strength * (1.0f + percent / 100.0f), limits.maxPull));
     return out;
 }
 
@@ -326,6 +344,7 @@ LevelReport SolveHere(int level, const std::string& dataRoot, const SearchOption
         search.waits = {0.0f};
     const std::vector<Launch> grid = CandidateGrid(limits, search);
 
+    std::mt19937 hand(static_cast<unsigned>(level) * 7919u + search.aimSeed);
     std::vector<Node> beam{{{}, start}};
     const Node* best = &beam.front();
     std::vector<Node> next;
@@ -373,7 +392,19 @@ LevelReport SolveHere(int level, const std::string& dataRoot, const SearchOption
             if (!seen.insert({c.parent, s.normalLeft, s.breakableLeft, s.rewardHits}).second)
                 continue;
             Node child{beam[c.parent].prefix, s};
-            child.prefix.push_back(c.launch);
+            Launch played = c.launch;
+            if (search.aimNoise > 0)
+            {
+                std::uniform_real_distribution<float> wobble(-search.aimNoise, search.aimNoise);
+                const float degrees = wobble(hand);
+                played = Perturbed(c.launch, degrees, wobble(hand), limits);
+                const std::vector<Outcome> o = EvaluateAfter(root, child.prefix, {played}, 1);
+                report.simulations += 1;
+                if (!o.front().valid)
+                    continue;
+                child.state = o.front().state;
+            }
+            child.prefix.push_back(played);
             next.push_back(std::move(child));
         }
         beam.swap(next);
@@ -398,7 +429,7 @@ LevelReport SolveHere(int level, const std::string& dataRoot, const SearchOption
         // The pull asked for: replaying it gives exactly this game again.
         report.launches.push_back(line[i]);
     }
-    Finish(report, root.State());
+    Finish(report, root);
     return report;
 }
 
@@ -420,7 +451,7 @@ LevelReport ReplayHere(int level, const std::string& dataRoot, const std::vector
         Play(session, l);
         report.launches.push_back(l);
     }
-    Finish(report, session.State());
+    Finish(report, session);
     return report;
 }
 
@@ -429,7 +460,7 @@ struct ReportHeader
 {
     int level, loaded, won, giftLevel, ballsAvailable, ballsUsed, blocksLeft;
     long long simulations;
-    uint32_t launches, margins, error;
+    uint32_t launches, margins, error, leftAt;
 };
 
 void WriteReport(int fd, const LevelReport& r)
@@ -444,16 +475,18 @@ void WriteReport(int fd, const LevelReport& r)
                          r.simulations,
                          static_cast<uint32_t>(r.launches.size()),
                          static_cast<uint32_t>(r.margins.size()),
-                         static_cast<uint32_t>(r.error.size())};
+                         static_cast<uint32_t>(r.error.size()),
+                         static_cast<uint32_t>(r.leftAt.size())};
     WriteAll(fd, &h, sizeof h) && WriteAll(fd, r.launches.data(), r.launches.size() * sizeof(Launch)) &&
         WriteAll(fd, r.margins.data(), r.margins.size() * sizeof(float)) &&
-        WriteAll(fd, r.error.data(), r.error.size());
+        WriteAll(fd, r.error.data(), r.error.size()) && WriteAll(fd, r.leftAt.data(), r.leftAt.size());
 }
 
 bool ReadReport(int fd, LevelReport& r)
 {
     ReportHeader h{};
-    if (!ReadAll(fd, &h, sizeof h) || h.launches > 10000 || h.margins > 10000 || h.error > 100000)
+    if (!ReadAll(fd, &h, sizeof h) || h.launches > 10000 || h.margins > 10000 || h.error > 100000 ||
+        h.leftAt > 100000)
         return false;
     r.level = h.level;
     r.loaded = h.loaded;
@@ -466,9 +499,10 @@ bool ReadReport(int fd, LevelReport& r)
     r.launches.resize(h.launches);
     r.margins.resize(h.margins);
     r.error.resize(h.error);
+    r.leftAt.resize(h.leftAt);
     return ReadAll(fd, r.launches.data(), r.launches.size() * sizeof(Launch)) &&
            ReadAll(fd, r.margins.data(), r.margins.size() * sizeof(float)) &&
-           ReadAll(fd, r.error.data(), r.error.size());
+           ReadAll(fd, r.error.data(), r.error.size()) && ReadAll(fd, r.leftAt.data(), r.leftAt.size());
 }
 
 // Runs `work` in a forked process, so the caller's own process keeps no
@@ -543,6 +577,8 @@ std::string FormatReport(const LevelReport& r)
         if (i < r.margins.size())
             text += engine::Format(" margin {0}%", static_cast<int>(std::lround(r.margins[i] * 100)));
     }
+    if (!r.won && !r.leftAt.empty())
+        text += "; left at " + r.leftAt;
     return text;
 }
 

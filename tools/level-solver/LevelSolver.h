@@ -42,6 +42,11 @@ struct SearchOptions
     int workers = 1; // forked simulations at once
     // Multiplies angleSteps and strengthSteps (a cheaper search under sanitizers).
     float breadth = 1.0f;
+    // A player's unsteady hand: each chosen launch is played turned by up to
+    // this many degrees and with up to this many percent more or less pull
+    // (a fixed pseudo-random draw per level). 0 plays the launches exactly.
+    float aimNoise = 0;
+    unsigned aimSeed = 1; // another seed gives another hand
 };
 
 struct LevelReport
@@ -54,6 +59,7 @@ struct LevelReport
     int ballsAvailable = 0; // the level's balls as the level screen gives them
     int ballsUsed = 0;
     int blocksLeft = 0; // normal blocks left (gift level: hits still needed)
+    std::string leftAt; // where the normal blocks left are, in board cells
     std::vector<Launch> launches;
     // Share of the neighbouring launches (one grid step away) that do as well
     // as the chosen one, per shot: low values mark a shot that needs exact aim.
@@ -68,6 +74,9 @@ double Score(const BoardState& s);
 std::vector<Launch> CandidateGrid(const AimLimits& limits, const SearchOptions& options);
 // Launches round `centre` at a finer spacing (half the grid's), legal only.
 std::vector<Launch> Refinements(const Launch& centre, const AimLimits& limits, const SearchOptions& options);
+// The launch as an unsteady hand plays it: turned by `degrees` and its pull
+// scaled by (1 + percent / 100), kept within the longest pull.
+Launch Perturbed(const Launch& launch, float degrees, float percent, const AimLimits& limits);
 // Whether a pull shoots and is left as it is by the screen's clamping.
 bool IsLegalPull(engine::Vec2 pull, const AimLimits& limits);
 

@@ -35,6 +35,8 @@ void Usage(std::FILE* to)
                "  --workers N       simulations at once within a level (default: cores / jobs)\n"
                "  --beam N          board states kept per ball (default 3)\n"
                "  --breadth F       scales the grid of launches per shot (default 1)\n"
+               "  --aim-noise D     plays each chosen launch up to D degrees and D percent off (default 0)\n"
+               "  --aim-seed N      another draw of those errors (default 1)\n"
                "  --help            this text\n",
                to);
 }
@@ -133,7 +135,7 @@ int main(int argc, char** argv)
                 return 2;
             dataRoot = v;
         }
-        else if (a == "--jobs" || a == "--workers" || a == "--beam")
+        else if (a == "--jobs" || a == "--workers" || a == "--beam" || a == "--aim-seed")
         {
             const char* v = value(a.c_str());
             const auto n = v ? engine::ParseInt32(v) : std::nullopt;
@@ -143,7 +145,10 @@ int main(int argc, char** argv)
                 Usage(stderr);
                 return 2;
             }
-            (a == "--jobs" ? jobs : a == "--workers" ? workers : options.beamWidth) = *n;
+            if (a == "--aim-seed")
+                options.aimSeed = static_cast<unsigned>(*n);
+            else
+                (a == "--jobs" ? jobs : a == "--workers" ? workers : options.beamWidth) = *n;
         }
         else if (a == "--breadth")
         {
@@ -156,6 +161,18 @@ int main(int argc, char** argv)
                 return 2;
             }
             options.breadth = *f;
+        }
+        else if (a == "--aim-noise")
+        {
+            const char* v = value("--aim-noise");
+            const auto f = v ? engine::ParseFloat(v) : std::nullopt;
+            if (!f || !(*f >= 0) || *f > 30)
+            {
+                std::fprintf(stderr, "level-solver: --aim-noise takes a number from 0 to 30\n\n");
+                Usage(stderr);
+                return 2;
+            }
+            options.aimNoise = *f;
         }
         else if (!a.empty() && a[0] == '-')
         {
