@@ -424,3 +424,53 @@ TEST_F(EditorToolsTest, LeftReleaseIsLoggedRightReleaseIsNot)
                             [](const std::string& l) { return l.find("Left End ...") != std::string::npos; }),
               1);
 }
+
+TEST_F(EditorToolsTest, SelectedGroupDragsInHalfCellsAndItsMarkerMovesTheTurningPointOnly)
+{
+    Put(4, 4);
+    Put(5, 4);
+    MapEditing::Grouping(*Map(), 4, 4, 1);
+    MapEditing::Grouping(*Map(), 5, 4, 1);
+    MapEditing::SelectedOneGroup(*Map(), 1);
+    GameObject* layer = Map()->SelectedGroup.Get();
+    ASSERT_NE(layer, nullptr);
+    RectTransform* rt = layer->GetRectTransform();
+    const Vec2 start = rt->AnchoredPosition();
+    // The layer covers the grid: a drag anywhere on it moves the group.
+    Press(ScreenOfCell(*Map(), 10, 10));
+    Move(ScreenOfCell(*Map(), 11.1f, 10));
+    Move(ScreenOfCell(*Map(), 12.2f, 10.1f));
+    Release(ScreenOfCell(*Map(), 12.2f, 10.1f));
+    EXPECT_NEAR(rt->AnchoredPosition().x - start.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(rt->AnchoredPosition().y - start.y, 0.0f, 1e-3f);
+    EXPECT_EQ(Block(10, 10), nullptr); // no tool ran under the layer
+    EXPECT_EQ(Block(12, 10), nullptr);
+    ASSERT_NE(Block(4, 4), nullptr); // the grid still holds the blocks at their cells
+
+    // The marker starts at the layer's lower-left corner and, dragged, moves
+    // the turning point while every block stays where it is shown.
+    GameObject* pivot = Map()->SelectedPivot.Get();
+    ASSERT_NE(pivot, nullptr);
+    const Vec3 a = Block(4, 4)->GetTransform()->Position();
+    const Vec3 b = Block(5, 4)->GetTransform()->Position();
+    const Vec3 marker = pivot->GetTransform()->Position();
+    const Vec3 corner = Map()->GetTransform()->TransformPoint({-0.5f + 2.0f, -0.5f, 0});
+    EXPECT_NEAR(ScreenOfWorld(marker).x, ScreenOfWorld(corner).x, 0.5f);
+    EXPECT_NEAR(ScreenOfWorld(marker).y, ScreenOfWorld(corner).y, 0.5f);
+    Press(ScreenOfWorld(marker));
+    Move(ScreenOfCell(*Map(), 5.5f, 3.2f));
+    Move(ScreenOfCell(*Map(), 6.74f, 4.26f));
+    Release(ScreenOfCell(*Map(), 6.74f, 4.26f));
+    EXPECT_FALSE(Map()->mIsSelectedOnePivot);
+    EXPECT_NE(rt->Pivot(), Vec2(0, 0));
+    EXPECT_NEAR((Block(4, 4)->GetTransform()->Position() - a).Length(), 0.0f, 1e-3f);
+    EXPECT_NEAR((Block(5, 4)->GetTransform()->Position() - b).Length(), 0.0f, 1e-3f);
+    // The marker sits where it was dropped, on a half-cell step.
+    const Vec3 dropped = Map()->GetTransform()->InverseTransformPoint(pivot->GetTransform()->Position());
+    EXPECT_NEAR(dropped.x * 2, std::round(dropped.x * 2), 1e-3f);
+    EXPECT_NEAR(dropped.y * 2, std::round(dropped.y * 2), 1e-3f);
+    EXPECT_NEAR(dropped.x, 6.5f, 0.51f);
+    EXPECT_NEAR(dropped.y, 4.0f, 0.51f);
+    Display::Instance().RequestScreenshot("editor_group_selected");
+    Frames(2);
+}
