@@ -289,6 +289,9 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
             SDL_RenderSetClipRect(renderer, nullptr);
         applied = clip;
     };
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0)
+        outW = outH = 0;
     bool first = true;
     // Whether SDL may hold queued draws that must land before a direct fill.
     bool sdlQueued = true;
@@ -373,7 +376,11 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 int x0 = int(std::lround(tl.position.x)), y0 = int(std::lround(tl.position.y));
                 int dw = int(std::lround(br.position.x)) - x0, dh = int(std::lround(br.position.y)) - y0;
                 SDL_FRect dst{float(x0), float(y0), float(dw), float(dh)};
-                if ((dw == sw && dh == sh) || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
+                // A rectangle far larger than the frame (a mesh right in front of
+                // the camera) is mostly off screen: SDL's own path clips it,
+                // where a copy would be made at its full size.
+                const bool huge = dw > 2 * outW || dh > 2 * outH;
+                if ((dw == sw && dh == sh) || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || huge)
                 {
                     i += 6; // drawn as it is by SDL's own rectangle path
                     continue;

@@ -33,7 +33,9 @@ SDL_Texture* ScaledCopyCache::Get(const TexturePtr& source, int x, int y, int w,
     created = false;
     if (opaque)
         *opaque = false;
-    if (!source || !source->Handle() || w <= 0 || h <= 0 || width <= 0 || height <= 0)
+    // A copy larger than the whole budget would only push everything else out.
+    if (!source || !source->Handle() || w <= 0 || h <= 0 || width <= 0 || height <= 0 ||
+        size_t(width) * size_t(height) * 4 > mMaxBytes)
         return nullptr;
     Key key{source.get(), x, y, w, h, width, height};
     auto it = mEntries.find(key);

@@ -185,3 +185,46 @@ TEST_F(ScaledCopy, OpaqueCopiesBlitPlainAndOthersStillBlend)
         EXPECT_NEAR(hole.g, holeDirect.g, 24);
     }
 }
+
+// A rectangle far larger than the frame (a mesh right in front of the
+// camera) is drawn clipped by SDL, never from a copy of its full size; and
+// no copy is made that would exceed the cache's whole budget.
+TEST_F(ScaledCopy, NoCopyOfRectanglesFarLargerThanTheFrameOrTheBudget)
+{
+    OpenDevice(100, 100);
+    std::vector<uint8_t> px(8 * 8 * 4);
+    for (size_t i = 0; i < px.size(); i += 4)
+    {
+        px[i + 1] = 200; // green
+        px[i + 3] = 255;
+    }
+    TexturePtr tex = CreateTextureFromPixels(device, px.data(), 8, 8);
+    ASSERT_TRUE(tex);
+    struct Case
+    {
+        float half; // half the side of a square centred on the frame
+        size_t copies;
+    };
+    for (const Case& c : {Case{32, 1}, Case{150, 0}, Case{5000, 0}})
+    {
+        SCOPED_TRACE(c.half);
+        ScaledCopyCache cache(device.Renderer());
+        device.BeginFrame(Color(1, 0, 0));
+        DrawList list;
+        Vertex corners[4] = {{{50 - c.half, 50 - c.half}, {}, {0, 0}},
+                             {{50 + c.half, 50 - c.half}, {}, {1, 0}},
+                             {{50 + c.half, 50 + c.half}, {}, {1, 1}},
+                             {{50 - c.half, 50 + c.half}, {}, {0, 1}}};
+        list.AddQuad(tex, BlendMode::Alpha, corners);
+        list.Flush(device.Renderer(), &cache);
+        EXPECT_EQ(cache.Count(), c.copies);
+        auto centre = rendertest::PixelAt(device.ReadPixels(), 100, 50, 50);
+        EXPECT_GT(centre.g, 150);
+        EXPECT_LT(centre.r, 40);
+    }
+    ScaledCopyCache tiny(device.Renderer(), 1000);
+    bool created = true;
+    EXPECT_EQ(tiny.Get(tex, 0, 0, 8, 8, 20, 20, created), nullptr); // 1600 bytes
+    EXPECT_FALSE(created);
+    EXPECT_EQ(tiny.Count(), 0u);
+}
