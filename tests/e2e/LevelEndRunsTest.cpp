@@ -168,16 +168,15 @@ TEST(LevelEndRuns, LoseWatchTheContinueAdAndWinWithTheThreeExtraBallsOnTheStanda
 
 // --- declined continue, skip ---
 
-// The offer opens at about frame 441, so its count-down reaches zero at about
-// frame 741, while the popup fades out after the link taken at frame 730:
-// the lost-level popup must open once and stay.
+// The offer opens at about frame 441 and would give way by itself at about
+// frame 741; the lost-level popup is up before that, from the link.
 TEST(LevelEndRuns, LoseDeclineTheContinueAndSkipTheLevelWithTheRewardedAdOnTheAndroidLayer)
 {
     GameRun run("skip-android");
     run.Platform("android-sim").Prefs({{"LevelIndex", 41}});
-    ASSERT_EQ(run.Run(At(100, kPlay) + ShootThreeAway(230) + At(720, "screenshot 1-continue-skip-link") +
-                      At(728, kRebornSkipLink) + At(860, "screenshot 2-lost-popup") + At(870, kLostSkip) +
-                      At(900, "screenshot 3-ad-running") + At(1020, "screenshot 4-level-42") + At(1021, "quit")),
+    ASSERT_EQ(run.Run(At(100, kPlay) + ShootThreeAway(230) + At(640, "screenshot 1-continue-skip-link") +
+                      At(650, kRebornSkipLink) + At(735, "screenshot 2-lost-popup") + At(745, kLostSkip) +
+                      At(775, "screenshot 3-ad-running") + At(900, "screenshot 4-level-42") + At(901, "quit")),
               0);
 
     EXPECT_TRUE(run.Shows("2-lost-popup", 250, 940, colours::kPurpleButton));

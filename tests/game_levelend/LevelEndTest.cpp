@@ -474,4 +474,37 @@ TEST_F(LevelEndTest, ScreenshotsOfTheWinAndLosePopupsOverALevel)
     EXPECT_TRUE(std::filesystem::exists(ShotDir() / "lose-popup.png"));
 }
 
+// The gift's ad is still playing when the offer is declined: the late reward
+// gives the skin but moves the level on no second time.
+TEST_F(LevelEndTest, SkinGiftRewardAfterTheOfferWasDeclinedGivesTheSkinAndReloadsOnce)
+{
+    Configure("Reward_SkinGift", {{"gameCount", 1}, {"open_level", 1}});
+    platform.available["inter_next"] = false;
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    Win(1, 10);
+    Run(1.0f);
+    ASSERT_NE(FinishNormal::Live(), nullptr);
+    FinishNormal::Live()->OnNextBtnClicked();
+    Run(SkinGift::kCancelDelay + SkinGift::kCancelFade);
+    SkinGift* gift = SkinGift::Live();
+    ASSERT_NE(gift, nullptr);
+    gift->OnSureBtnClicked();
+    ASSERT_TRUE(platform.pendingReward);
+    auto reward = platform.pendingReward;
+    gift->OnCancelBtnClicked();
+    EXPECT_EQ(Label(*s, "CurLevelLabel"), "2");
+    const int times = PlayTimes();
+
+    reward(true);
+    Run(0.5f);
+    EXPECT_EQ(PlayTimes(), times);
+    EXPECT_EQ(Label(*s, "CurLevelLabel"), "2");
+    EXPECT_EQ(gm().GetLevelIndex(), 2);
+    EXPECT_EQ(Count(platform.bridge, "UEvent_ad|type,SkinGift,result,1"), 1);
+    EXPECT_FALSE(TarvikHelper::GetOneTime("SkinGiftRewardAdsCD"));
+    EXPECT_TRUE(Preferences::Instance().HasKey("BallUseIdx") || Preferences::Instance().HasKey("DeskUseIdx"));
+}
+
 } // namespace
+

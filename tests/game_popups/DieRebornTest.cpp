@@ -1,5 +1,6 @@
 #include "PopupFixture.h"
 
+#include "engine/core/RectTransform.h"
 #include "game/DieReborn.h"
 
 namespace
@@ -141,4 +142,33 @@ TEST_F(DieRebornTest, NoPlatformCountsAsAnAdWithoutReward)
     EXPECT_EQ(reborn.runs, 0);
 }
 
+// Screen point (y down) of a node's centre on the 768 x 1366 canvas.
+engine::Vec2 ScreenOf(DieReborn* p, const char* node)
+{
+    const engine::Vec2 local = p->Nodes().Node(node)->GetRectTransform()->AnchoredPosition();
+    return {384.0f + local.x, 683.0f - local.y};
+}
+
+void Tap(engine::Vec2 at)
+{
+    engine::EventSystem::Instance().PointerDown(at);
+    engine::EventSystem::Instance().PointerUp(at);
+}
+
+TEST_F(DieRebornTest, TapsDuringTheFadeOutAfterTheSkipRunNothing)
+{
+    DieReborn* p = Open();
+    Run(3.1f); // the link has faded in
+    Tap(ScreenOf(p, "SkipLabel"));
+    EXPECT_EQ(skip.runs, 1);
+    EXPECT_TRUE(p->IsHiding());
+    Run(0.1f);
+    Tap(ScreenOf(p, "RebornBtn"));
+    Tap(ScreenOf(p, "SkipLabel"));
+    EXPECT_TRUE(platform.shown.empty());
+    EXPECT_EQ(reborn.runs, 0);
+    EXPECT_EQ(skip.runs, 1);
+}
+
 } // namespace
+

@@ -145,4 +145,22 @@ TEST_F(SkinGiftTest, CancelRunsOnceAndCreateReusesTheLivePopup)
     EXPECT_NE(SkinGift::Create(Parent(), Ball(), nullptr, nullptr, nullptr), p);
 }
 
+// The cancel button stays usable while the ad plays.
+TEST_F(SkinGiftTest, CancelWhileTheAdPlaysThenTheRewardGivesTheSkinWithoutTheSureStep)
+{
+    SkinGift* p = Open(Ball(), nullptr);
+    Run(2.6f);
+    p->OnSureBtnClicked();
+    p->OnCancelBtnClicked();
+    EXPECT_EQ(cancel.runs, 1);
+    EXPECT_TRUE(p->IsHiding());
+    platform.pendingReward(true);
+    EXPECT_TRUE(Ball()->GetIsUnlock());
+    EXPECT_TRUE(Ball()->GetIsUse());
+    EXPECT_EQ(Sent("UEvent_ad|type,SkinGift,result,1"), 1);
+    EXPECT_EQ(sure.runs, 0);
+    EXPECT_EQ(cancel.runs, 1);
+}
+
 } // namespace
+

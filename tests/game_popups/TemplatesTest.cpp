@@ -7,6 +7,7 @@
 #include "PopupFixture.h"
 
 #include "engine/ui/Display.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "framework/VornUtils.h"
 #include "game/DieReborn.h"
@@ -130,8 +131,16 @@ TEST_F(TemplatesTest, EveryNodeTheCodeUsesIsThereWithItsPart)
                 EXPECT_NE(go->GetComponent<engine::Text>(), nullptr) << n.name;
                 break;
             case Part::Button:
+            {
                 EXPECT_NE(go->GetComponent<CustomButton>(), nullptr) << n.name;
+                // A tap reaches the button only through a graphic that takes
+                // raycasts, on it or below it.
+                bool hittable = false;
+                for (engine::Graphic* g : go->GetComponentsInChildren<engine::Graphic>(true))
+                    hittable = hittable || g->raycastTarget;
+                EXPECT_TRUE(hittable) << n.name << " cannot be tapped";
                 break;
+            }
             case Part::Image:
                 EXPECT_NE(go->GetComponent<engine::Image>(), nullptr) << n.name;
                 break;
