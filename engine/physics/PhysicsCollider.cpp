@@ -170,6 +170,12 @@ void PhysicsCollider::BuildFixtures()
             Log::Warning("Physics: collider on body '{0}' not built: {1}", mBody->Tag(), why);
         mLoggedSkip = true;
     };
+    // An object shrunk to (nearly) nothing, as while it scales in or out, has
+    // no shape for that moment; only that is skipped without a warning. A
+    // shape too small at its own size, or a scale that is not a number, is
+    // still reported.
+    const bool finiteScale = std::isfinite(s.x) && std::isfinite(s.y);
+    const bool shrunk = finiteScale && !(std::min(std::fabs(s.x), std::fabs(s.y)) >= 1.0f);
 
     switch (mDef.shape)
     {
@@ -181,7 +187,10 @@ void PhysicsCollider::BuildFixtures()
         if (!(hx >= kMinExtent && hy >= kMinExtent) || !std::isfinite(hx) || !std::isfinite(hy) ||
             !std::isfinite(center.x) || !std::isfinite(center.y))
         {
-            skip("box below the minimum size");
+            const float ownHx = std::fabs(mDef.size.x) * 0.5f, ownHy = std::fabs(mDef.size.y) * 0.5f;
+            if (!(shrunk && ownHx >= kMinExtent && ownHy >= kMinExtent && std::isfinite(ownHx) &&
+                  std::isfinite(ownHy) && std::isfinite(mDef.offset.x) && std::isfinite(mDef.offset.y)))
+                skip("box below the minimum size");
             return;
         }
         b2PolygonShape shape;
@@ -196,7 +205,9 @@ void PhysicsCollider::BuildFixtures()
         Vec2 center = Vec2::Scale(mDef.offset, s);
         if (!(r >= kMinExtent) || !std::isfinite(r) || !std::isfinite(center.x) || !std::isfinite(center.y))
         {
-            skip("circle below the minimum size");
+            if (!(shrunk && mDef.radius >= kMinExtent && std::isfinite(mDef.radius) &&
+                  std::isfinite(mDef.offset.x) && std::isfinite(mDef.offset.y)))
+                skip("circle below the minimum size");
             return;
         }
         b2CircleShape shape;
@@ -210,7 +221,8 @@ void PhysicsCollider::BuildFixtures()
     {
         if (!(std::min(std::fabs(s.x), std::fabs(s.y)) >= kMinWorldScale))
         {
-            skip("polygon below the minimum world scale");
+            if (!finiteScale)
+                skip("polygon below the minimum world scale");
             return;
         }
         std::vector<Vec2> outline;

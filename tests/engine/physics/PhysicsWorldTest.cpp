@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 
 using namespace engine;
@@ -344,6 +345,60 @@ TEST_F(PhysicsWorldTest, PolygonBelowMinimumScaleIsSkippedThenBuilt)
     }());
     EXPECT_EQ(d->Colliders()[0]->PieceCount(), 0);
     Run(2);
+}
+
+// A collider shrunk to nothing by its object's scale (a block scaling in)
+// is skipped quietly and built once the scale allows; a shape too small at
+// its own size, or a scale that is not a number, is reported.
+TEST_F(PhysicsWorldTest, ShrunkCollidersWaitQuietlyAndBrokenOnesAreReported)
+{
+    struct Warnings
+    {
+        static void Sink(LogLevel level, std::string_view, void* user)
+        {
+            if (level == LogLevel::Warning)
+                ++*static_cast<int*>(user);
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        ColliderDef def;
+        Vec2 scale;
+        bool warns;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"box scaling in", Box({0.95f, 0.95f}), {0, 0}, false},
+        {"box at a tiny scale", Box({0.95f, 0.95f}), {0.001f, 0.001f}, false},
+        {"circle scaling in", Circle(0.5f), {0.002f, 0}, false},
+        {"polygon scaling in", Polygon(kRhomb, 0.95f), {0, 0}, false},
+        {"box without area", Box({0, 0.95f}), {1, 1}, true},
+        {"circle too small", Circle(0.001f), {1, 1}, true},
+        {"box at no scale", Box({0.95f, 0.95f}), {nan, 1}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int warnings = 0;
+        Log::SetSink(&Warnings::Sink, &warnings);
+        ColliderDef def = c.def;
+        def.scale = c.scale;
+        PhysicsBody* b = Make(BodyType::Kinematic, {0, 0}, def);
+        PhysicsCollider* col = b->Colliders()[0];
+        EXPECT_EQ(col->PieceCount(), 0);
+        EXPECT_EQ(warnings > 0, c.warns);
+        if (!c.warns)
+        {
+            // Grown to full size, the shape is there as if built at once.
+            col->SetScale({1, 1});
+            EXPECT_EQ(col->PieceCount(), 1);
+            EXPECT_TRUE(world.OverlapPoint({0.2f, 0}) == col);
+            EXPECT_EQ(warnings, 0);
+        }
+        Log::SetSink(nullptr, nullptr);
+        world.DestroyBody(b);
+    }
 }
 
 TEST_F(PhysicsWorldTest, DegeneratePolygonIsRefusedAndTheProcessLives)
