@@ -191,6 +191,19 @@ bool EditorScene::CreateMapByJson(const nlohmann::ordered_json& levelJd, std::st
         return false;
     }
     std::string why;
+    // Refused before the build, which would write the property inputs.
+    if (levelJd.is_object())
+        for (const char* side : {"w", "h"})
+            if (auto it = levelJd.find(side); it != levelJd.end() && it->is_number_integer() &&
+                                              (it->get<int64_t>() < 1 || it->get<int64_t>() > kMaxGrid))
+            {
+                why = Format("a map {0} of {1} cells is more than the editor holds (1 to {2})", side,
+                             it->get<int64_t>(), kMaxGrid);
+                Log::Warning("editor: {0}", why);
+                if (error)
+                    *error = why;
+                return false;
+            }
     // Built before the old map goes, so a record that does not load keeps
     // the map on screen.
     BrekkaMap* map = BrekkaMap::CreateByJson(grid->GetTransform(), levelJd, this, true, "editor", &why);

@@ -186,14 +186,15 @@ TEST_F(EditorSceneTest, MalformedOrOversizedRecordKeepsTheMapOnScreen)
     noWidth.erase("w");
     nlohmann::ordered_json badBlock = Record(10, 10, 0, 0, 0);
     badBlock["blocks"].push_back(BlockEntry(0, 10, 0, 1, 1, 1)); // outside the grid
-    for (const nlohmann::ordered_json& jd :
-         {noWidth, badBlock, Record(200, 10, 0, 0, 0), nlohmann::ordered_json("not a level")})
+    for (const nlohmann::ordered_json& jd : {noWidth, badBlock, Record(200, 10, 5, 0, 0),
+                                             Record(10, 129, 5, 0, 0), nlohmann::ordered_json("not a level")})
     {
         std::string error;
         EXPECT_FALSE(mScene->CreateMapByJson(jd, &error));
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(Map(), before);
         EXPECT_NE(Block(2, 2), nullptr);
+        EXPECT_EQ(mScene->Find<InputField>("BallCountInput")->GetText(), "0");
     }
     Frames(1);
     EXPECT_EQ(Map(), before);
