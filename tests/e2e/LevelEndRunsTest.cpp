@@ -19,8 +19,6 @@
 namespace
 {
 using e2e::GameRun;
-using e2e::Near;
-using e2e::Rgb;
 namespace colours = e2e::colours;
 
 // Taps on the 768 x 1366 screen, from the popup templates.
@@ -40,7 +38,8 @@ constexpr uint64_t kAdsOfferedSeed = 2;
 
 std::string At(int frame, const std::string& command) { return std::to_string(frame) + " " + command + "\n"; }
 
-// Three pulls that clear the first level's board (six blocks) with two balls.
+// Three pulls at the first level's board (six blocks): the second clears it,
+// the third comes after the win and is ignored.
 std::string WinLevelOne(int from)
 {
     return At(from, "drag 384 1150 360 1320 30") + At(from + 190, "drag 384 1150 410 1320 30") +
@@ -315,8 +314,11 @@ TEST(LevelEndRuns, WinTheGiftLevelAndDoubleTheDiamondsWithTheAdOnTheStandaloneBa
 
 // --- skin gift ---
 
-// With the offer set to every second win: the gift level's win counts one,
-// the next board's win opens the offer, and the rewarded ad gives the skin.
+// The count of wins toward the offer lives in memory only, so the run sets
+// the offer to every second win in its own copy of the ad-control document:
+// gift level 40's win counts one (and the next level waits for its
+// interstitial), level 41's win (the first board again) opens the offer, and
+// the rewarded ad gives the skin.
 TEST(LevelEndRuns, SkinGiftIsOfferedAtTheSetNumberOfWinsAndTheAdGivesTheSkin)
 {
     GameRun run("skin-gift-android");
