@@ -17,7 +17,10 @@ SimulatedNativeLayer::SimulatedNativeLayer()
     mAnswers["GetOmbrelAdConfigWithPlacementID"] = std::string();
 }
 
-SimulatedNativeLayer::~SimulatedNativeLayer() { engine::DelayedCalls::Instance().CancelInvoke(this); }
+// Its delayed messages are linked to mLifetime and lapse with it. The last
+// holder may be a static let go at exit, after the delayed-call queue itself
+// is gone, so the queue is not touched here.
+SimulatedNativeLayer::~SimulatedNativeLayer() = default;
 
 bool SimulatedNativeLayer::OpenClass(const std::string& className)
 {
