@@ -380,6 +380,26 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 // the camera) is mostly off screen: SDL's own path clips it,
                 // where a copy would be made at its full size.
                 const bool huge = dw > 2 * outW || dh > 2 * outH;
+                if (bigTexture && dw == sw && dh == sh && dw > 0 && dh > 0 && !huge)
+                {
+                    // SDL does not take every upright rectangle for one (a row
+                    // one texel high is drawn as triangles), and its triangle
+                    // path cannot read textures this large: copied as it is.
+                    flushRun(i);
+                    Uint8 r, g, b, a;
+                    SDL_GetTextureColorMod(tex, &r, &g, &b);
+                    SDL_GetTextureAlphaMod(tex, &a);
+                    SDL_SetTextureColorMod(tex, tl.color.r, tl.color.g, tl.color.b);
+                    SDL_SetTextureAlphaMod(tex, tl.color.a);
+                    SDL_Rect src{sx, sy, sw, sh};
+                    SDL_RenderCopyF(renderer, tex, &src, &dst);
+                    SDL_SetTextureColorMod(tex, r, g, b);
+                    SDL_SetTextureAlphaMod(tex, a);
+                    sdlQueued = true;
+                    i += 6;
+                    runStart = i;
+                    continue;
+                }
                 if ((dw == sw && dh == sh) || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || huge)
                 {
                     i += 6; // drawn as it is by SDL's own rectangle path

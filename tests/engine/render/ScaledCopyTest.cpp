@@ -228,3 +228,39 @@ TEST_F(ScaledCopy, NoCopyOfRectanglesFarLargerThanTheFrameOrTheBudget)
     EXPECT_FALSE(created);
     EXPECT_EQ(tiny.Count(), 0u);
 }
+
+// A 9-slice whose middle band is a single row, drawn at its own height from
+// a packed atlas past 1024 texels a side: that row shows the sprite as it is
+// (clear beside the pill's rounded end), never a stray white line.
+TEST_F(ScaledCopy, OneRowMiddleOfALargeAtlasSpriteShowsItsTexels)
+{
+    OpenDevice(400, 200);
+    auto atlas = SpriteAtlas::Load(device, BREKKA_DEFAULT_DATA_ROOT, "UI/common");
+    ASSERT_TRUE(atlas);
+    const Sprite* packed = atlas->GetSprite("btn_orange");
+    ASSERT_TRUE(packed);
+    ASSERT_GT(packed->texture->Width(), 1024);
+    Sprite pill = *packed;
+    // 128 texels high: 57 + 70 leave one middle row.
+    ASSERT_EQ(pill.Size().y, 128.0f);
+    pill.border = {64, 70, 64, 57};
+    auto px = Frame(Color(0, 0, 1), true, [&](DrawList& list) {
+        Geometry g;
+        BuildSliced(g, pill, {20, 20, 320, 128}, Color::White());
+        AddGeometry(list, pill.texture, BlendMode::Alpha, g, Affine2D::YUpToScreen({0, 200}));
+    });
+    // Screen row 109 is the middle band; x = 25 lies left of the pill's end.
+    for (int y : {108, 109, 110})
+    {
+        SCOPED_TRACE(y);
+        auto p = rendertest::PixelAt(px, 400, 25, y);
+        EXPECT_LT(p.r, 40);
+        EXPECT_GT(p.b, 200);
+    }
+    // Inside the pill the middle row is the orange face like its neighbours.
+    auto mid = rendertest::PixelAt(px, 400, 180, 109);
+    auto below = rendertest::PixelAt(px, 400, 180, 111);
+    EXPECT_NEAR(mid.r, below.r, 12);
+    EXPECT_NEAR(mid.g, below.g, 12);
+    EXPECT_NEAR(mid.b, below.b, 12);
+}
