@@ -70,6 +70,7 @@ std::string ShootTheReward(int from, int shots)
 TEST(LevelEndRuns, WinTheFirstLevelAndGoToTheNextOnTheStandaloneBackEnd)
 {
     GameRun run("win-next-standalone");
+    run.Prefs({{"CrazyEnergy", 30}, {"DiamondCount", 5}});
     ASSERT_EQ(run.Run(At(100, kPlay) + WinLevelOne(230) + At(1000, "screenshot 1-win-popup") +
                       At(1010, kWinNext) + At(1016, kWinNext) + At(1100, "screenshot 2-level-2") + At(1101, "quit")),
               0);
@@ -82,6 +83,8 @@ TEST(LevelEndRuns, WinTheFirstLevelAndGoToTheNextOnTheStandaloneBackEnd)
     EXPECT_EQ(run.PrefInt("OneLevelPlayTimes"), 1) << "the next level was loaded once";
     EXPECT_GT(run.PrefInt("MaxScore").value_or(0), 0);
     EXPECT_EQ(run.PrefInt("CurrentScore"), 0) << "the attempt's score went into the best score";
+    EXPECT_EQ(run.PrefInt("CrazyEnergy"), 30 + 25) << "a win without the cannon charges it";
+    EXPECT_EQ(run.PrefInt("DiamondCount"), 5);
     auto over = run.Events("UEvent_LevelOver");
     ASSERT_EQ(over.size(), 1u);
     EXPECT_EQ(over[0]["levelid"], 1);
