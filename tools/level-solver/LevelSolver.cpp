@@ -342,6 +342,10 @@ LevelReport SolveHere(int level, const std::string& dataRoot, const SearchOption
     SearchOptions search = options;
     if (!root.BoardMoves())
         search.waits = {0.0f};
+    // Each ball counts one hit on the reward whatever else it does, so the
+    // best next hit is all a gift level needs.
+    if (start.giftLevel)
+        search.beamWidth = 1;
     const std::vector<Launch> grid = CandidateGrid(limits, search);
 
     std::mt19937 hand(static_cast<unsigned>(level) * 7919u + search.aimSeed);
