@@ -25,19 +25,15 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TweenManager.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/store/Preferences.h"
 #include "engine/ui/Display.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/UIKinds.h"
-#include "framework/FrameworkKinds.h"
-#include "framework/LevelTemplate.h"
-#include "framework/LoadingScene.h"
-#include "engine/core/Transform.h"
 #include "engine/ui/PointerEventData.h"
+#include "framework/LevelTemplate.h"
 #include "game/AimEnvironment.h"
 #include "game/Ball.h"
 #include "game/CannonSkill.h"
@@ -48,6 +44,7 @@
 #include "game/GameScenes.h"
 #include "game/ItemManager.h"
 #include "game/Trajectory.h"
+#include "tests/support/LevelScreenSetup.h"
 
 using namespace engine;
 
@@ -147,24 +144,12 @@ private:
 
         Engine::Instance().ResetForTests();
         EventSystem::Instance().Reset();
-        UIKinds::RegisterAll();
-        RegisterRenderKinds();
-        RegisterFrameworkKinds();
-        RegisterLoadingScenes();
-        Physics2D::Install();
-        RegisterLevelScene();
-
-        DisplayOptions options;
-        options.headless = true;
-        if (!Display::Instance().Open(options))
+        RegisterLevelScreen();
+        if (!OpenHeadlessDisplay())
         {
             Log::Fatal("The display could not be opened");
             std::abort();
         }
-        auto& rs = RenderSystem::Instance();
-        rs.SetTextureCache(&Display::Instance().Textures());
-        rs.SetAtlasCache(&Display::Instance().Atlases());
-        Display::Instance().SetWorldRenderer([](RenderDevice& d) { RenderSystem::Instance().Render(d); });
 
         mLevel = FindDensestLevel();
         Preferences::Instance().SetInt(GameManager::kLevelIndexKey, mLevel.number);
@@ -268,7 +253,8 @@ void BM_LevelSceneAimStep(benchmark::State& state)
         origin = {ballPos->GetTransform()->Position().x, ballPos->GetTransform()->Position().y};
     GameObject* held = s.CurrentBallObj.Get();
     const Trajectory::Preview preview = Trajectory::CalculateTrajectory(
-        Trajectory::PreviewInput::ForGame(s.ballVeclocity, origin, held ? held->GetComponent<Ball>() : nullptr),
+        Trajectory::PreviewInput::ForGame(s.ballVeclocity, origin,
+                                          held ? held->GetComponent<Ball>() : nullptr),
         BoardAimEnvironment::Instance());
     state.counters["points"] = double(preview.points.size());
     state.counters["held"] = held ? 1 : 0;

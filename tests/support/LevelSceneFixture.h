@@ -22,14 +22,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/store/Preferences.h"
-#include "engine/ui/Display.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UIKinds.h"
-#include "framework/FrameworkKinds.h"
 #include "framework/LevelInfoTemplate.h"
 #include "framework/LevelTemplate.h"
 #include "framework/LoadingScene.h"
@@ -41,6 +37,7 @@
 #include "game/GameScenes.h"
 #include "game/LevelEnd.h"
 #include "tests/game_state/GameStateFixture.h"
+#include "tests/support/LevelScreenSetup.h"
 
 class LevelSceneTest : public GameStateTest
 {
@@ -61,23 +58,11 @@ protected:
         UGUIAtlas::ResetForTests();
         LoadingScene::ResetForTests();
         SampleSound2D::ResetForTests();
-        UIKinds::RegisterAll();
-        RegisterRenderKinds();
-        RegisterFrameworkKinds();
-        RegisterLoadingScenes();
-        Physics2D::Install();
-        RegisterLevelScene();
+        RegisterLevelScreen();
         SetGameplayOnBuild(mGameplayOnBuild);
         GameScene::Play() = {};
         LevelEnd::Hooks() = {};
-        DisplayOptions options;
-        options.headless = true;
-        options.screenshotDir = ShotDir().string();
-        ASSERT_TRUE(Display::Instance().Open(options));
-        auto& rs = RenderSystem::Instance();
-        rs.SetTextureCache(&Display::Instance().Textures());
-        rs.SetAtlasCache(&Display::Instance().Atlases());
-        Display::Instance().SetWorldRenderer([](RenderDevice& d) { RenderSystem::Instance().Render(d); });
+        ASSERT_TRUE(OpenHeadlessDisplay(ShotDir().string()));
         GameStateTest::SetUp();
         mGravity = Physics2D::Gravity();
         mPrevSoundResolver = SampleSound2D::OnKey2Audio;
@@ -103,8 +88,7 @@ protected:
         World::Instance().Reset();
         LoadingScene::ResetForTests();
         UGUIAtlas::ResetForTests();
-        Display::Instance().SetWorldRenderer({});
-        Display::Instance().Close();
+        CloseHeadlessDisplay();
         Engine::Instance().ResetForTests();
         GameStateTest::TearDown();
     }
@@ -122,7 +106,8 @@ protected:
     // when resolves is true.
     void RecordSounds(bool resolves)
     {
-        SampleSound2D::OnKey2Audio = [this, resolves](const std::string& key, std::string&, bool&, float&, float&)
+        SampleSound2D::OnKey2Audio =
+            [this, resolves](const std::string& key, std::string&, bool&, float&, float&)
         {
             sounds.push_back(key);
             return resolves;
