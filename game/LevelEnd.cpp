@@ -365,4 +365,12 @@ void InstallLevelEnd(GameScene& scene)
     GameScene::Play().popGameFinish = [](GameScene& s, bool isRewardLevel)
     { LevelEnd::PopFinishLayer(s, isRewardLevel); };
     GameScene::Play().popDieLayer = [](GameScene& s) { LevelEnd::PopDieLayer(s); };
+    // The wheel opened from the win popup may add diamonds; its close shows
+    // them on the live level screen.
+    FinishNormal::RefreshDiamond = []
+    {
+        GameManager& gm = GameManager::getInstance();
+        if (GameScene* s = gm.IsGameSceneAlive() ? gm.GetGameScene() : nullptr)
+            s->RefreshDiamond();
+    };
 }

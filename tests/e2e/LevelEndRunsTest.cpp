@@ -24,6 +24,9 @@ namespace colours = e2e::colours;
 // Taps on the 768 x 1366 screen, from the popup templates.
 constexpr const char* kPlay = "tap 384 860";
 constexpr const char* kWinNext = "tap 384 808";
+constexpr const char* kWinDaily = "tap 250 950";
+constexpr const char* kWheelSpin = "tap 384 613";
+constexpr const char* kWheelBack = "tap 84 123";
 constexpr const char* kGiftDouble = "tap 384 783";
 constexpr const char* kGiftNext = "tap 384 913";
 constexpr const char* kSkinSure = "tap 384 833";
@@ -92,6 +95,32 @@ TEST(LevelEndRuns, WinTheFirstLevelAndGoToTheNextOnTheStandaloneBackEnd)
     EXPECT_EQ(over[0]["continue"], 0);
     EXPECT_EQ(over[0]["RefreshTimes"], 1);
     EXPECT_TRUE(run.AdResults("SkinGift").empty()) << "one win is below the skin-gift count";
+}
+
+// The prize wheel opened from the win popup pays into the wallet, and the
+// popup's buttons work again once the wheel is closed.
+TEST(LevelEndRuns, SpinTheWheelFromTheWinPopupThenGoToTheNextLevel)
+{
+    GameRun run("win-wheel-standalone");
+    ASSERT_EQ(run.Run(At(100, kPlay) + WinLevelOne(230) + At(1000, "screenshot 1-win-popup") + At(1010, kWinDaily) +
+                      At(1100, "screenshot 2-wheel") + At(1110, kWheelSpin) + At(1500, "screenshot 3-wheel-prize") +
+                      At(1510, kWheelBack) + At(1560, "screenshot 4-win-popup-again") + At(1570, kWinNext) +
+                      At(1660, "screenshot 5-level-2") + At(1661, "quit")),
+              0);
+
+    EXPECT_TRUE(run.Shows("2-wheel", 384, 1100, colours::kWheelPanel));
+    EXPECT_TRUE(run.Shows("4-win-popup-again", 250, 830, colours::kGreenButton));
+    EXPECT_TRUE(run.Shows("5-level-2", 250, 830, colours::kBoardWood));
+    auto surf = run.Events("UEvent_wheelSurf");
+    ASSERT_EQ(surf.size(), 1u);
+    EXPECT_EQ(surf[0]["address"], "end");
+    auto jewels = run.Events("UEvent_JewelGet");
+    ASSERT_EQ(jewels.size(), 1u);
+    EXPECT_EQ(jewels[0]["source"], "wheel");
+    EXPECT_EQ(run.PrefInt("DiamondCount"), jewels[0]["num"].get<int>());
+    EXPECT_TRUE(run.HasPref("NextSpinTime"));
+    EXPECT_EQ(run.PrefInt("LevelIndex"), 2);
+    EXPECT_EQ(run.PrefInt("OneLevelPlayTimes"), 1);
 }
 
 // Level 41 is the first board again in the second round of levels; from

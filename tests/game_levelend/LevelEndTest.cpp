@@ -506,5 +506,27 @@ TEST_F(LevelEndTest, SkinGiftRewardAfterTheOfferWasDeclinedGivesTheSkinAndReload
     EXPECT_TRUE(Preferences::Instance().HasKey("BallUseIdx") || Preferences::Instance().HasKey("DeskUseIdx"));
 }
 
+// Diamonds won on the wheel opened from the win popup show on the level
+// screen once the wheel closes.
+TEST_F(LevelEndTest, WheelFromTheWinPopupRefreshesTheDiamondLabelWhenItCloses)
+{
+    FinishNormal::Callback closed;
+    FinishNormal::OpenDailyWheel = [&](Transform*, FinishNormal::Callback onClosed) { closed = std::move(onClosed); };
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    Win(1, 10);
+    Run(1.0f);
+    ASSERT_NE(FinishNormal::Live(), nullptr);
+    FinishNormal::Live()->OnDailyBtnClicked();
+    FinishNormal::OpenDailyWheel = nullptr;
+    ASSERT_TRUE(closed);
+    const std::string before = Label(*s, "DiamondCountLabel");
+    gm().AddDiamondCount(30, "wheel");
+    EXPECT_EQ(Label(*s, "DiamondCountLabel"), before); // the wheel's own label, not the screen's
+    closed();
+    EXPECT_EQ(Label(*s, "DiamondCountLabel"), std::to_string(gm().GetDiamondCount()));
+}
+
 } // namespace
+
 
