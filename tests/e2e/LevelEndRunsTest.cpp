@@ -34,6 +34,7 @@ constexpr const char* kRebornBtn = "tap 384 883";
 constexpr const char* kRebornSkipLink = "tap 384 1023";
 constexpr const char* kLostSkip = "tap 384 913";
 constexpr const char* kLostReplay = "tap 294 1053";
+constexpr const char* kLostHome = "tap 474 1053";
 
 // A standalone seed whose availability flips offer the continue, the skip
 // and the doubling in these runs.
@@ -195,6 +196,31 @@ TEST(LevelEndRuns, LoseWatchTheContinueAdAndWinWithTheThreeExtraBallsOnTheStanda
     GameRun run("continue-standalone");
     run.Seed(kAdsOfferedSeed);
     ContinueAndWin(run, false);
+}
+
+// The continue is offered once a level: the second loss goes straight to the
+// lost-level popup, whose home button leaves with the level kept.
+TEST(LevelEndRuns, ASecondLossAfterTheContinueOpensTheLostPopupAndHomeKeepsTheLevel)
+{
+    GameRun run("continue-twice-android");
+    run.Platform("android-sim").Prefs({{"LevelIndex", 41}});
+    ASSERT_EQ(run.Run(At(100, kPlay) + ShootThreeAway(230) + At(640, "screenshot 1-continue-offer") +
+                      At(700, kRebornBtn) + ShootThreeAway(800) + At(1300, "screenshot 2-lost-popup") +
+                      At(1310, kLostHome) + At(1450, "screenshot 3-home") + At(1451, "quit")),
+              0);
+
+    EXPECT_TRUE(run.Shows("1-continue-offer", 250, 910, colours::kPurpleButton));
+    EXPECT_TRUE(run.Shows("2-lost-popup", 294, 1090, colours::kOrangeButton));
+    EXPECT_EQ(run.AdResults("Reborn"), std::vector<int>{1});
+    auto over = run.Events("UEvent_LevelOver");
+    ASSERT_EQ(over.size(), 2u);
+    EXPECT_EQ(over[0]["result"], 0);
+    EXPECT_EQ(over[1]["result"], 0);
+    EXPECT_EQ(over[1]["continue"], 1);
+    EXPECT_EQ(over[1]["balls"], 6);
+    EXPECT_TRUE(run.LogHasInOrder({"LoadingScene: scene \"GameScene\" loaded", "2-lost-popup.png",
+                                   "LoadingScene: scene \"HomeScene\" loaded"}));
+    EXPECT_EQ(run.PrefInt("LevelIndex"), 41);
 }
 
 // --- declined continue, skip ---
