@@ -95,6 +95,10 @@ TEST(LevelEndRuns, WinTheFirstLevelAndGoToTheNextOnTheStandaloneBackEnd)
     EXPECT_EQ(over[0]["result"], 1);
     EXPECT_EQ(over[0]["continue"], 0);
     EXPECT_EQ(over[0]["RefreshTimes"], 1);
+    // Whole seconds of game time from the level's start (about frame 200)
+    // to the win (after the pull at frame 420).
+    EXPECT_GE(over[0]["timeLength"].get<int>(), 3);
+    EXPECT_LE(over[0]["timeLength"].get<int>(), 12);
     EXPECT_TRUE(run.AdResults("SkinGift").empty()) << "one win is below the skin-gift count";
 }
 
