@@ -26,6 +26,7 @@ constexpr const char* kPlay = "tap 384 860";
 constexpr const char* kWinNext = "tap 384 808";
 constexpr const char* kWinDaily = "tap 250 950";
 constexpr const char* kWheelSpin = "tap 384 613";
+constexpr const char* kWheelPrizeOk = "tap 384 886";
 constexpr const char* kWheelBack = "tap 84 123";
 constexpr const char* kGiftDouble = "tap 384 783";
 constexpr const char* kGiftNext = "tap 384 913";
@@ -108,12 +109,13 @@ TEST(LevelEndRuns, SpinTheWheelFromTheWinPopupThenGoToTheNextLevel)
 {
     GameRun run("win-wheel-standalone");
     ASSERT_EQ(run.Run(At(100, kPlay) + WinLevelOne(230) + At(1000, "screenshot 1-win-popup") + At(1010, kWinDaily) +
-                      At(1100, "screenshot 2-wheel") + At(1110, kWheelSpin) + At(1500, "screenshot 3-wheel-prize") +
-                      At(1510, kWheelBack) + At(1560, "screenshot 4-win-popup-again") + At(1570, kWinNext) +
-                      At(1660, "screenshot 5-level-2") + At(1661, "quit")),
+                      At(1100, "screenshot 2-wheel") + At(1110, kWheelSpin) + At(1950, "screenshot 3-wheel-prize") +
+                      At(1960, kWheelPrizeOk) + At(2040, kWheelBack) + At(2100, "screenshot 4-win-popup-again") +
+                      At(2110, kWinNext) + At(2200, "screenshot 5-level-2") + At(2201, "quit")),
               0);
 
     EXPECT_TRUE(run.Shows("2-wheel", 384, 1100, colours::kWheelPanel));
+    EXPECT_TRUE(run.Shows("3-wheel-prize", 300, 900, colours::kGreenButton));
     EXPECT_TRUE(run.Shows("4-win-popup-again", 250, 830, colours::kGreenButton));
     EXPECT_TRUE(run.Shows("5-level-2", 250, 830, colours::kBoardWood));
     auto surf = run.Events("UEvent_wheelSurf");
