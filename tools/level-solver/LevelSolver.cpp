@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <map>
 #include <random>
 #include <set>
 #include <tuple>
@@ -248,8 +246,41 @@ struct Child
     size_t parent;
     Launch launch;
     Outcome outcome;
-    double key; // the score, with the neighbours' as a small tie-break
+    double key;        // Score of the outcome
+    double steadiness; // mean score of the grid launches round it: breaks ties
 };
+
+bool Better(const Child& a, const Child& b)
+{
+    return a.key != b.key ? a.key > b.key : a.steadiness > b.steadiness;
+}
+
+// Gives each grid launch the mean score of its grid neighbours (one step in
+// angle or strength, the same wait), so that of two launches that do as
+// well the one a less exact hand also gets is chosen.
+void RateSteadiness(std::vector<Child>& children, const Step& step)
+{
+    for (Child& c : children)
+    {
+        float a0 = 0, s0 = 0;
+        PolarOf(c.launch.pull, a0, s0);
+        double sum = 0;
+        int n = 0;
+        for (const Child& o : children)
+        {
+            if (&o == &c || o.launch.wait != c.launch.wait)
+                continue;
+            float a1 = 0, s1 = 0;
+            PolarOf(o.launch.pull, a1, s1);
+            if (std::fabs(a1 - a0) <= step.angle * 1.01f && std::fabs(s1 - s0) <= step.strength * 1.01f)
+            {
+                sum += o.key;
+                ++n;
+            }
+        }
+        c.steadiness = n ? sum / n : c.key;
+    }
+}
 
 void Finish(LevelReport& report, const LevelSession& session)
 {
@@ -347,6 +378,7 @@ LevelReport SolveHere(int level, const std::string& dataRoot, const SearchOption
     if (start.giftLevel)
         search.beamWidth = 1;
     const std::vector<Launch> grid = CandidateGrid(limits, search);
+    const Step step = GridStep(limits, search);
 
     std::mt19937 hand(static_cast<unsigned>(level) * 7919u + search.aimSeed);
     std::vector<Node> beam{{{}, start}};
@@ -365,27 +397,32 @@ LevelReport SolveHere(int level, const std::string& dataRoot, const SearchOption
             std::vector<Child> mine;
             for (size_t i = 0; i < grid.size(); ++i)
                 if (outcomes[i].valid)
-                    mine.push_back({n, grid[i], outcomes[i], Score(outcomes[i].state)});
-            // A finer look round the best launches.
-            std::sort(mine.begin(), mine.end(), [](const Child& a, const Child& b) { return a.key > b.key; });
+                    mine.push_back({n, grid[i], outcomes[i], Score(outcomes[i].state), 0});
+            RateSteadiness(mine, step);
+            // A finer look round the best launches; a finer launch is as
+            // steady as the one it came from.
+            std::sort(mine.begin(), mine.end(), Better);
             std::vector<Launch> finer;
+            std::vector<double> finerSteadiness;
             for (size_t i = 0; i < mine.size() && static_cast<int>(i) < search.refineTop; ++i)
                 for (const Launch& l : Refinements(mine[i].launch, limits, search))
                     if (std::find(finer.begin(), finer.end(), l) == finer.end())
+                    {
                         finer.push_back(l);
+                        finerSteadiness.push_back(mine[i].steadiness);
+                    }
             std::vector<Outcome> fine = EvaluateAfter(root, node.prefix, finer, search.workers);
             report.simulations += static_cast<long long>(finer.size());
             for (size_t i = 0; i < finer.size(); ++i)
                 if (fine[i].valid)
-                    mine.push_back({n, finer[i], fine[i], Score(fine[i].state)});
+                    mine.push_back({n, finer[i], fine[i], Score(fine[i].state), finerSteadiness[i]});
             children.insert(children.end(), mine.begin(), mine.end());
         }
         if (children.empty())
             break;
         // The best states, one per distinct result of a parent, so the beam
         // holds different boards rather than near-copies of one shot.
-        std::stable_sort(children.begin(), children.end(),
-                         [](const Child& a, const Child& b) { return a.key > b.key; });
+        std::stable_sort(children.begin(), children.end(), Better);
         next.clear();
         std::set<std::tuple<size_t, int, int, int>> seen;
         for (const Child& c : children)
@@ -411,6 +448,8 @@ LevelReport SolveHere(int level, const std::string& dataRoot, const SearchOption
             child.prefix.push_back(played);
             next.push_back(std::move(child));
         }
+        if (next.empty())
+            break;
         beam.swap(next);
         best = &beam.front();
     }

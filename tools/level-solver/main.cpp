@@ -190,9 +190,18 @@ int main(int argc, char** argv)
 
     // The parent only reads the tables; every level is played in a child.
     LevelSession::PrepareProcess(dataRoot, 1);
+    const int levelCount = ItemManager::Instance().LevelCount;
     if (levels.empty())
-        for (int i = 1; i <= ItemManager::Instance().LevelCount; ++i)
+        for (int i = 1; i <= levelCount; ++i)
             levels.push_back(i);
+    for (int level : levels)
+        if (level > levelCount)
+        {
+            // The game would wrap round to an earlier level; asking for one
+            // past the table is more likely a slip.
+            std::fprintf(stderr, "level-solver: level %d is past the last level (%d)\n", level, levelCount);
+            return 2;
+        }
     if (levels.empty())
     {
         std::fprintf(stderr, "level-solver: the level table is empty\n");
