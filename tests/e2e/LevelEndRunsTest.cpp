@@ -40,6 +40,8 @@ constexpr const char* kLostHome = "tap 474 1053";
 // A standalone seed whose availability flips offer the continue, the skip
 // and the doubling in these runs.
 constexpr uint64_t kAdsOfferedSeed = 2;
+constexpr const char* kOfferHint =
+    " (an ad offer is missing; on the standalone back-end the seed's availability flips decide it)";
 
 std::string At(int frame, const std::string& command) { return std::to_string(frame) + " " + command + "\n"; }
 
@@ -172,7 +174,7 @@ static void ContinueAndWin(GameRun& run, bool adTakesTime)
                       At(1601, "quit")),
               0);
 
-    EXPECT_TRUE(run.Shows("1-continue-offer", 250, 910, colours::kPurpleButton));
+    EXPECT_TRUE(run.Shows("1-continue-offer", 250, 910, colours::kPurpleButton)) << kOfferHint;
     EXPECT_EQ(run.Shows("2-ad-running", 250, 910, colours::kPurpleButton), adTakesTime);
     EXPECT_TRUE(run.Shows("3-three-balls", 250, 830, colours::kBoardWood));
     EXPECT_TRUE(run.Shows("4-win-popup", 250, 830, colours::kGreenButton));
@@ -270,8 +272,8 @@ TEST(LevelEndRuns, LetTheContinueRunOutAndSkipTheLevelOnTheStandaloneBackEnd)
                       At(1101, "quit")),
               0);
 
-    EXPECT_TRUE(run.Shows("1-continue-offer", 250, 910, colours::kPurpleButton));
-    EXPECT_TRUE(run.Shows("2-lost-popup", 250, 940, colours::kPurpleButton));
+    EXPECT_TRUE(run.Shows("1-continue-offer", 250, 910, colours::kPurpleButton)) << kOfferHint;
+    EXPECT_TRUE(run.Shows("2-lost-popup", 250, 940, colours::kPurpleButton)) << kOfferHint;
     EXPECT_TRUE(run.Shows("3-level-42", 250, 830, colours::kBoardWood));
     EXPECT_TRUE(run.AdResults("Reborn").empty());
     EXPECT_EQ(run.AdResults("SkipLevel"), std::vector<int>{1});
@@ -342,7 +344,7 @@ static void WinTheGiftLevelAndDouble(GameRun& run, bool adTakesTime)
                       At(1000, "screenshot 3-level-6") + At(1001, "quit")),
               0);
 
-    EXPECT_TRUE(run.Shows("1-gift-popup", 520, 810, colours::kPurpleButton)) << "the double button is offered";
+    EXPECT_TRUE(run.Shows("1-gift-popup", 520, 810, colours::kPurpleButton)) << kOfferHint;
     EXPECT_TRUE(run.Shows("1-gift-popup", 250, 935, colours::kGreenButton));
     EXPECT_EQ(run.Shows("2-ad-running", 520, 810, colours::kPurpleButton), adTakesTime);
     EXPECT_TRUE(run.Shows("3-level-6", 250, 830, colours::kBoardWood));
