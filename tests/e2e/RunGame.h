@@ -60,8 +60,6 @@ namespace colours
 inline constexpr Rgb kGreenButton{96, 204, 84};
 inline constexpr Rgb kPurpleButton{157, 97, 240};
 inline constexpr Rgb kOrangeButton{255, 165, 30};
-inline constexpr Rgb kBlueButton{69, 166, 255};
-inline constexpr Rgb kPopupPanel{255, 247, 230};
 inline constexpr Rgb kBoardWood{242, 184, 114};
 inline constexpr Rgb kWheelPanel{107, 59, 179};
 } // namespace colours
