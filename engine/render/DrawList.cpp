@@ -367,8 +367,41 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                     i += 3;
                     continue;
                 }
-                const Vertex& tl = mVertices[b];
-                const Vertex& br = mVertices[b + 2];
+                Vertex tl = mVertices[b];
+                Vertex br = mVertices[b + 2];
+                // A rectangle far larger than the frame (a mesh right in front of
+                // the camera) is mostly off screen: it is cut to the part the
+                // frame shows, on whole texels so that its picture stays put,
+                // rather than scaled (or copied) whole.
+                if (outW > 0 && outH > 0 &&
+                    (tl.position.x < -outW || tl.position.y < -outH || br.position.x > 2 * outW ||
+                     br.position.y > 2 * outH))
+                {
+                    auto cut = [](float& p0, float& p1, float& t0, float& t1, float size, float texels) {
+                        const float lo = std::max(p0, 0.0f), hi = std::min(p1, size);
+                        if (!(hi > lo) || !(p1 > p0) || !(t1 > t0))
+                            return false;
+                        const float k = (t1 - t0) / (p1 - p0);
+                        const float a = std::max(t0, std::floor((t0 + (lo - p0) * k) * texels) / texels);
+                        const float b = std::min(t1, std::ceil((t0 + (hi - p0) * k) * texels) / texels);
+                        const float q0 = p0 + (a - t0) / k, q1 = p0 + (b - t0) / k;
+                        p0 = q0;
+                        p1 = q1;
+                        t0 = a;
+                        t1 = b;
+                        return p1 > p0;
+                    };
+                    if (!cut(tl.position.x, br.position.x, tl.uv.x, br.uv.x, float(outW), tw) ||
+                        !cut(tl.position.y, br.position.y, tl.uv.y, br.uv.y, float(outH), th))
+                    {
+                        flushRun(i); // nothing of it is on screen
+                        i += 6;
+                        runStart = i;
+                        continue;
+                    }
+                }
+                const bool cutDown =
+                    !(tl.position == mVertices[b].position && br.position == mVertices[b + 2].position);
                 int sx = int(std::lround(tl.uv.x * tw)), sy = int(std::lround(tl.uv.y * th));
                 int sw = int(std::lround(br.uv.x * tw)) - sx, sh = int(std::lround(br.uv.y * th)) - sy;
                 // Both edges are rounded, not the corner and the size, so pieces
@@ -376,15 +409,8 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 int x0 = int(std::lround(tl.position.x)), y0 = int(std::lround(tl.position.y));
                 int dw = int(std::lround(br.position.x)) - x0, dh = int(std::lround(br.position.y)) - y0;
                 SDL_FRect dst{float(x0), float(y0), float(dw), float(dh)};
-                // A rectangle far larger than the frame (a mesh right in front of
-                // the camera) is mostly off screen: SDL's own path clips it,
-                // where a copy would be made at its full size.
-                const bool huge = dw > 2 * outW || dh > 2 * outH;
-                if (bigTexture && dw == sw && dh == sh && dw > 0 && dh > 0 && !huge)
-                {
-                    // SDL does not take every upright rectangle for one (a row
-                    // one texel high is drawn as triangles), and its triangle
-                    // path cannot read textures this large: copied as it is.
+                // The rectangle copied straight from its texture, in its colour.
+                auto copyAsItIs = [&] {
                     flushRun(i);
                     Uint8 r, g, b, a;
                     SDL_GetTextureColorMod(tex, &r, &g, &b);
@@ -398,9 +424,16 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                     sdlQueued = true;
                     i += 6;
                     runStart = i;
+                };
+                // SDL does not take every upright rectangle for one (a row one
+                // texel high is drawn as triangles), and its triangle path cannot
+                // read textures this large: copied as it is.
+                if (bigTexture && dw == sw && dh == sh && dw > 0 && dh > 0)
+                {
+                    copyAsItIs();
                     continue;
                 }
-                if ((dw == sw && dh == sh) || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || huge)
+                if (((dw == sw && dh == sh) || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) && !cutDown)
                 {
                     i += 6; // drawn as it is by SDL's own rectangle path
                     continue;
@@ -409,7 +442,18 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 SDL_Texture* copy = copies->Get(cmd.texture, sx, sy, sw, sh, dw, dh, created, &opaque);
                 if (!copy)
                 {
-                    i += 6;
+                    // A cut rectangle is never handed to SDL whole.
+                    if (cutDown && dw > 0 && dh > 0 && sw > 0 && sh > 0)
+                        copyAsItIs();
+                    else
+                    {
+                        if (cutDown)
+                        {
+                            flushRun(i);
+                            runStart = i + 6;
+                        }
+                        i += 6;
+                    }
                     continue;
                 }
                 flushRun(i);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -187,40 +188,58 @@ TEST_F(ScaledCopy, OpaqueCopiesBlitPlainAndOthersStillBlend)
 }
 
 // A rectangle far larger than the frame (a mesh right in front of the
-// camera) is drawn clipped by SDL, never from a copy of its full size; and
-// no copy is made that would exceed the cache's whole budget.
-TEST_F(ScaledCopy, NoCopyOfRectanglesFarLargerThanTheFrameOrTheBudget)
+// camera) is cut to what the frame shows, on whole texels: its picture stays
+// where it belongs and no copy of its full size is made. No copy is made
+// either that would exceed the cache's whole budget.
+TEST_F(ScaledCopy, RectanglesFarLargerThanTheFrameAreCutToIt)
 {
     OpenDevice(100, 100);
+    // Texel (column c, row r) has red 30 c and green 30 r.
     std::vector<uint8_t> px(8 * 8 * 4);
-    for (size_t i = 0; i < px.size(); i += 4)
-    {
-        px[i + 1] = 200; // green
-        px[i + 3] = 255;
-    }
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+        {
+            uint8_t* p = &px[size_t(r * 8 + c) * 4];
+            p[0] = uint8_t(30 * c);
+            p[1] = uint8_t(30 * r);
+            p[2] = 0;
+            p[3] = 255;
+        }
     TexturePtr tex = CreateTextureFromPixels(device, px.data(), 8, 8);
     ASSERT_TRUE(tex);
     struct Case
     {
-        float half; // half the side of a square centred on the frame
-        size_t copies;
+        float side;    // of the square; each texel is side / 8 pixels
+        float originX; // left edge
+        float originY; // top edge
     };
-    for (const Case& c : {Case{32, 1}, Case{150, 0}, Case{5000, 0}})
+    // The frame's pixel (50, 50) lies in the middle of texel (3, 5) every time.
+    auto origin = [](float side, int texel) { return 50.0f - (float(texel) + 0.5f) * side / 8.0f; };
+    for (float side : {80.0f, 400.0f, 10000.0f, 60000.0f})
     {
-        SCOPED_TRACE(c.half);
+        const Case c{side, origin(side, 3), origin(side, 5)};
+        SCOPED_TRACE(side);
         ScaledCopyCache cache(device.Renderer());
-        device.BeginFrame(Color(1, 0, 0));
+        device.BeginFrame(Color(0, 0, 1));
         DrawList list;
-        Vertex corners[4] = {{{50 - c.half, 50 - c.half}, {}, {0, 0}},
-                             {{50 + c.half, 50 - c.half}, {}, {1, 0}},
-                             {{50 + c.half, 50 + c.half}, {}, {1, 1}},
-                             {{50 - c.half, 50 + c.half}, {}, {0, 1}}};
+        Vertex corners[4] = {{{c.originX, c.originY}, {}, {0, 0}},
+                             {{c.originX + side, c.originY}, {}, {1, 0}},
+                             {{c.originX + side, c.originY + side}, {}, {1, 1}},
+                             {{c.originX, c.originY + side}, {}, {0, 1}}};
         list.AddQuad(tex, BlendMode::Alpha, corners);
         list.Flush(device.Renderer(), &cache);
-        EXPECT_EQ(cache.Count(), c.copies);
-        auto centre = rendertest::PixelAt(device.ReadPixels(), 100, 50, 50);
-        EXPECT_GT(centre.g, 150);
-        EXPECT_LT(centre.r, 40);
+        auto frame = device.ReadPixels();
+        auto centre = rendertest::PixelAt(frame, 100, 50, 50);
+        EXPECT_NEAR(centre.r, 90, 8);
+        EXPECT_NEAR(centre.g, 150, 8);
+        // Whatever was copied is the frame plus at most a texel each side.
+        const size_t most = size_t(100 + 2 * std::ceil(side / 8) + 2);
+        EXPECT_LE(cache.Bytes(), 4 * most * most);
+        if (side > 1000)
+        {
+            // Every pixel of the frame is covered by the square.
+            EXPECT_EQ(rendertest::CountNot(frame, 100, {0, 0, 255, 255}, 0, 0, 100, 100), 100 * 100);
+        }
     }
     ScaledCopyCache tiny(device.Renderer(), 1000);
     bool created = true;
