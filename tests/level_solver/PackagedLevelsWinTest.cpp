@@ -60,6 +60,8 @@ TEST_P(PackagedLevel, CanBeWonWithItsBalls)
     ASSERT_TRUE(r.loaded) << "level " << level << " could not be played: " << r.error;
     EXPECT_TRUE(r.won) << "level " << level << " cannot be won with its " << r.ballsAvailable
                        << " balls: " << FormatReport(r);
+    // A simulation that died is a crash in the game's own code.
+    EXPECT_EQ(r.failedSimulations, 0) << "level " << level << ": " << FormatReport(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, PackagedLevel, ::testing::Range(1, LevelCount() + 1),

@@ -141,6 +141,8 @@ TEST(SolverPlay, TheReportedLineReplaysToTheSameWin)
     EXPECT_EQ(solved.blocksLeft, 0);
     EXPECT_EQ(solved.ballsUsed, static_cast<int>(solved.launches.size()));
     EXPECT_EQ(solved.margins.size(), solved.launches.size());
+    EXPECT_GT(solved.simulations, 0);
+    EXPECT_EQ(solved.failedSimulations, 0);
 
     const LevelReport again = ReplayLevel(1, "", solved.launches);
     EXPECT_TRUE(again.won) << FormatReport(again);

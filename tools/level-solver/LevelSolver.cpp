@@ -74,6 +74,18 @@ bool ReadAll(int fd, void* data, size_t size)
     return true;
 }
 
+// fork(), waiting a little while the system is short of processes.
+pid_t ForkPatiently()
+{
+    for (int i = 0;; ++i)
+    {
+        const pid_t pid = ::fork();
+        if (pid >= 0 || errno != EAGAIN || i >= 200)
+            return pid;
+        ::usleep(10000);
+    }
+}
+
 // The child's end: no destructors, no buffered output of the parent's.
 [[noreturn]] void ChildExit(int code)
 {
@@ -93,6 +105,7 @@ std::vector<Outcome> EvaluateHere(LevelSession& session, const std::vector<Launc
     };
     std::vector<Running> running;
     size_t next = 0;
+    int forkRetries = 0;
     workers = std::max(workers, 1);
     while (next < candidates.size() || !running.empty())
     {
@@ -101,7 +114,7 @@ std::vector<Outcome> EvaluateHere(LevelSession& session, const std::vector<Launc
             int fds[2];
             if (::pipe(fds) != 0)
                 break;
-            const pid_t pid = ::fork();
+            const pid_t pid = ForkPatiently();
             if (pid == 0)
             {
                 ::close(fds[0]);
@@ -118,7 +131,15 @@ std::vector<Outcome> EvaluateHere(LevelSession& session, const std::vector<Launc
             ++next;
         }
         if (running.empty())
-            break; // no process could be started: the rest stay invalid
+        {
+            // No process could be started: the system is short of them for
+            // a moment, or for good (then the rest stay invalid).
+            if (++forkRetries > 200)
+                break;
+            ::usleep(10000);
+            continue;
+        }
+        forkRetries = 0;
         // The outcome is far smaller than a pipe's buffer, so the child has
         // finished writing when it has exited.
         int status = 0;
@@ -153,7 +174,7 @@ std::vector<Outcome> EvaluateAfter(LevelSession& root, const std::vector<Launch>
     int fds[2];
     if (::pipe(fds) != 0)
         return results;
-    const pid_t pid = ::fork();
+    const pid_t pid = ForkPatiently();
     if (pid == 0)
     {
         ::close(fds[0]);
@@ -396,7 +417,9 @@ LevelReport SolveHere(int level, const std::string& dataRoot, const SearchOption
             report.simulations += static_cast<long long>(grid.size());
             std::vector<Child> mine;
             for (size_t i = 0; i < grid.size(); ++i)
-                if (outcomes[i].valid)
+                if (!outcomes[i].valid)
+                    ++report.failedSimulations;
+                else
                     mine.push_back({n, grid[i], outcomes[i], Score(outcomes[i].state), 0});
             RateSteadiness(mine, step);
             // A finer look round the best launches; a finer launch is as
@@ -414,7 +437,9 @@ LevelReport SolveHere(int level, const std::string& dataRoot, const SearchOption
             std::vector<Outcome> fine = EvaluateAfter(root, node.prefix, finer, search.workers);
             report.simulations += static_cast<long long>(finer.size());
             for (size_t i = 0; i < finer.size(); ++i)
-                if (fine[i].valid)
+                if (!fine[i].valid)
+                    ++report.failedSimulations;
+                else
                     mine.push_back({n, finer[i], fine[i], Score(fine[i].state), finerSteadiness[i]});
             children.insert(children.end(), mine.begin(), mine.end());
         }
@@ -442,7 +467,10 @@ LevelReport SolveHere(int level, const std::string& dataRoot, const SearchOption
                 const std::vector<Outcome> o = EvaluateAfter(root, child.prefix, {played}, 1);
                 report.simulations += 1;
                 if (!o.front().valid)
+                {
+                    ++report.failedSimulations;
                     continue;
+                }
                 child.state = o.front().state;
             }
             child.prefix.push_back(played);
@@ -466,7 +494,10 @@ LevelReport SolveHere(int level, const std::string& dataRoot, const SearchOption
         const double score = Score(here.state);
         int asGood = 0;
         for (const Outcome& o : near)
+        {
+            report.failedSimulations += !o.valid;
             asGood += o.valid && Score(o.state) >= score;
+        }
         report.margins.push_back(
             around.empty() ? 0.0f : static_cast<float>(asGood) / static_cast<float>(around.size()));
         // The pull asked for: replaying it gives exactly this game again.
@@ -502,7 +533,7 @@ LevelReport ReplayHere(int level, const std::string& dataRoot, const std::vector
 struct ReportHeader
 {
     int level, loaded, won, giftLevel, ballsAvailable, ballsUsed, blocksLeft;
-    long long simulations;
+    long long simulations, failedSimulations;
     uint32_t launches, margins, error, leftAt;
 };
 
@@ -516,6 +547,7 @@ void WriteReport(int fd, const LevelReport& r)
                          r.ballsUsed,
                          r.blocksLeft,
                          r.simulations,
+                         r.failedSimulations,
                          static_cast<uint32_t>(r.launches.size()),
                          static_cast<uint32_t>(r.margins.size()),
                          static_cast<uint32_t>(r.error.size()),
@@ -539,6 +571,7 @@ bool ReadReport(int fd, LevelReport& r)
     r.ballsUsed = h.ballsUsed;
     r.blocksLeft = h.blocksLeft;
     r.simulations = h.simulations;
+    r.failedSimulations = h.failedSimulations;
     r.launches.resize(h.launches);
     r.margins.resize(h.margins);
     r.error.resize(h.error);
@@ -560,7 +593,7 @@ template <typename Work> LevelReport Isolated(int level, Work work)
         report.error = "no pipe for the level's process";
         return report;
     }
-    const pid_t pid = ::fork();
+    const pid_t pid = ForkPatiently();
     if (pid == 0)
     {
         ::close(fds[0]);
@@ -620,6 +653,8 @@ std::string FormatReport(const LevelReport& r)
         if (i < r.margins.size())
             text += engine::Format(" margin {0}%", static_cast<int>(std::lround(r.margins[i] * 100)));
     }
+    if (r.failedSimulations > 0)
+        text += engine::Format("; {0} of {1} simulations failed", r.failedSimulations, r.simulations);
     if (!r.won && !r.leftAt.empty())
         text += "; left at " + r.leftAt;
     return text;

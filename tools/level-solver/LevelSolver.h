@@ -65,6 +65,8 @@ struct LevelReport
     // as the chosen one, per shot: low values mark a shot that needs exact aim.
     std::vector<float> margins;
     long long simulations = 0;
+    // Simulations whose process died or gave no outcome (a crash in the game).
+    long long failedSimulations = 0;
 };
 
 // How good a board state is for the search: higher is better.
