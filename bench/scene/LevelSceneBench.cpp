@@ -98,10 +98,9 @@ public:
     // The level from its start, past the entry effect and the board's scale-in.
     void Replay()
     {
-        GameManager& gm = GameManager::getInstance();
+        // A full energy bar, so the cannon can be armed at once.
         Preferences::Instance().SetInt(GameManager::kLevelIndexKey, mLevel.number);
         Preferences::Instance().SetInt(GameManager::kCrazyEnergyKey, GameManager::kMaxCrazyEnergy);
-        gm.BallCount = 0;
         mScene->ReloadGameScene();
         Engine::Instance().RunFrames(180);
     }
