@@ -263,7 +263,9 @@ TEST_F(ImageImportTest, RefusedFilesLeaveTheMapAndTheCountAlone)
         EXPECT_FALSE(Colors().ImportPicture(c.path, &error)) << c.path;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
         if (!c.path.empty())
+        {
             EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        }
         EXPECT_EQ(Map(), map) << c.path;
         EXPECT_EQ(GridCount(), "18") << c.path;
         EXPECT_NE(map->GetBlock(2, 3), nullptr) << c.path;

@@ -243,8 +243,10 @@ TEST_F(BlockRulesTest, ContactSpinByPlayType)
         EXPECT_EQ(other->IsChangeColor(), c.dropped);
         EXPECT_TRUE(other->GetComponent<BlockRules>()->IsCountedLoose());
         if (c.playType == 1)
+        {
             EXPECT_LE(std::abs(other->BlockRigidBody->AngularVelocity()),
                       0.8f / other->BlockRigidBody->Body()->Inertia() * 57.2958f + 1e-3f);
+        }
     }
     // Play type 3: the per-frame check still schedules its destruction.
     const int before = gm().GetBlockCount();

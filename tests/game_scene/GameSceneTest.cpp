@@ -262,7 +262,9 @@ TEST_F(GameSceneTest, SkinsFollowTheStoredSelection)
     ASSERT_FALSE(otherSkins.empty());
     for (engine::Image* image : s->GetGameObject()->GetComponentsInChildren<engine::Image>(false))
         if (image->color.a > 0)
+        {
             EXPECT_EQ(otherSkins.count(image->sprite), 0u) << image->GetGameObject()->Name();
+        }
     // Drawn: the desk shows the chosen textures.
     Engine::Instance().RunFrames(1);
     EXPECT_NE(desk->GetMaterial(0)->MainTexture(), nullptr);

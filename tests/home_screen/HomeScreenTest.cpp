@@ -298,7 +298,9 @@ TEST_F(HomeScreenTest, StoreButtonsOpenTheirPopupUnderUirootAndBackRefreshesTheW
         EXPECT_EQ(popup->GetGameObject()->GetTransform()->Parent(), home->ccuirootTransform());
         EXPECT_TRUE(popup->IsPanelShow());
         if (auto* wheel = dynamic_cast<DailySpin*>(popup))
+        {
             EXPECT_EQ(wheel->EnterScene, "home");
+        }
         gm().SetDiamondCount(77); // what the popup granted
         EXPECT_EQ(LabelText(home, "DiamondLabel"), "10");
         c.back(popup);

@@ -277,6 +277,8 @@ TEST_F(MeshRender, CameraFacingTexturedRectangleBecomesOneQuad)
         ASSERT_EQ(list.Indices().size(), 6u);
         EXPECT_EQ(list.Vertices().size(), c.vertices);
         if (c.vertices == 4u)
+        {
             EXPECT_EQ(list.Indices(), (std::vector<int>{0, 1, 2, 0, 2, 3}));
+        }
     }
 }
