@@ -91,18 +91,6 @@ std::string EditorGroupPanel::FormatPos(Vec2 p)
     return "(" + f1(p.x) + ", " + f1(p.y) + ")";
 }
 
-float EditorGroupPanel::NormalizedAngle(float degrees)
-{
-    float z = std::fmod(degrees, 360.0f);
-    if (z < 0)
-        z += 360.0f;
-    // Quaternion round trips leave a few millionths; a full turn reads as 0.
-    if (z > 360.0f - 1e-3f || z < 1e-3f)
-        return 0;
-    const float r = std::round(z);
-    return std::fabs(z - r) < 1e-3f ? r : z;
-}
-
 GameObject* EditorGroupPanel::LayerOf(GameObject* actionButton) const
 {
     if (!actionButton)
@@ -147,7 +135,7 @@ void EditorGroupPanel::SetGroupPos(Vec2 p)
 float EditorGroupPanel::GroupAngle() const
 {
     GameObject* g = Group();
-    return g ? NormalizedAngle(g->GetTransform()->LocalEulerAngles().z) : 0.0f;
+    return g ? EditorParams::NormalizedAngle(g->GetTransform()->LocalEulerAngles().z) : 0.0f;
 }
 
 void EditorGroupPanel::SetGroupAngle(float degrees)

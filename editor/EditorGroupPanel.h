@@ -105,8 +105,6 @@ public:
     static std::optional<int> ParseWhole(std::string_view text);
     // "(x, y)" with one decimal each.
     static std::string FormatPos(engine::Vec2 p);
-    // The z angle of a rotation in degrees, in [0, 360).
-    static float NormalizedAngle(float degrees);
 
 private:
     // The selected layer, its parts, or nullptr when none is selected.

@@ -12,7 +12,6 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/PointerEventData.h"
 #include "framework/CustomButton.h"
 #include "framework/LocalizeTexts.h"
@@ -37,14 +36,6 @@ Vec2 EditorPlayScene::PullOf(const Vec3& begin, const Vec3& world)
 {
     return {HoldAxis((world.x - begin.x) * kPullPerUnit, kMaxPull),
             HoldAxis((world.y - begin.y) * kPullPerUnit, kMaxPull)};
-}
-
-Vec3 EditorPlayScene::Screen2World(Vec2 screen)
-{
-    Camera* cam = Camera::Main();
-    if (!cam)
-        return {screen.x, screen.y, kPointerDepth};
-    return cam->ScreenToWorldPoint({screen.x, screen.y, kPointerDepth});
 }
 
 void EditorPlayScene::Awake()
@@ -100,12 +91,12 @@ void EditorPlayScene::BuildMap()
 
 void EditorPlayScene::OnTouchTouchLayerBegin(PointerEventData& ped)
 {
-    BeginPos = Screen2World(ped.position);
+    BeginPos = EditorScene::Screen2World(ped.position);
 }
 
 void EditorPlayScene::OnDragTouchLayer(PointerEventData& ped)
 {
-    TouchOffset = PullOf(BeginPos, Screen2World(ped.position));
+    TouchOffset = PullOf(BeginPos, EditorScene::Screen2World(ped.position));
     if (auto* bubble = Find<BubbleShoot>("BubbleShoot"))
         bubble->offset = TouchOffset;
 }

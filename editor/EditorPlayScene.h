@@ -32,7 +32,6 @@ public:
     // A world unit of drag is this much pull; each axis is held to kMaxPull.
     static constexpr float kPullPerUnit = 50.0f;
     static constexpr float kMaxPull = 70.0f;
-    static constexpr float kPointerDepth = 5.0f;
 
     // The level record handed over by the editor; kept for the whole run.
     static inline nlohmann::ordered_json LastEditLevel;
@@ -52,7 +51,6 @@ public:
 
     // The pull of a drag from begin to world: 50 per unit, each axis held to +-70.
     static engine::Vec2 PullOf(const engine::Vec3& begin, const engine::Vec3& world);
-    static engine::Vec3 Screen2World(engine::Vec2 screen);
 
     engine::Handle<BrekkaMap> map;
     bool IsTest = false;

@@ -10,22 +10,17 @@
 
 using namespace engine;
 
-namespace
+float EditorParams::NormalizedAngle(float degrees)
 {
-
-float ZAngle(const Transform* t)
-{
-    float z = t->LocalEulerAngles().z;
-    z = std::fmod(z, 360.0f);
+    float z = std::fmod(degrees, 360.0f);
     if (z < 0)
         z += 360.0f;
+    // A full turn reads as 0.
     if (z > 360.0f - 1e-3f || z < 1e-3f)
         return 0;
     const float r = std::round(z);
     return std::fabs(z - r) < 1e-3f ? r : z;
 }
-
-} // namespace
 
 int EditorParams::LoopsFromCount(int count)
 {
@@ -91,7 +86,7 @@ LevelGroup EditorParams::ToJson() const
     const Vec2 p = CurrentPos();
     g.px = p.x;
     g.py = p.y;
-    g.rz = ZAngle(GetTransform());
+    g.rz = NormalizedAngle(GetTransform()->LocalEulerAngles().z);
     g.MoveActionType = MoveActionType;
     g.MOStartPosX = MOStartPos.x;
     g.MOStartPosY = MOStartPos.y;

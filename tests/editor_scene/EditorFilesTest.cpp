@@ -330,8 +330,8 @@ TEST_F(PlayTestSceneTest, DragPullsTheBubbleAndTheReleaseShootsAgainstIt)
 
     Press(centre);
     Move(centre + Vec2{0, 300});
-    const Vec2 expected = EditorPlayScene::PullOf(EditorPlayScene::Screen2World(centre),
-                                                  EditorPlayScene::Screen2World(centre + Vec2{0, 300}));
+    const Vec2 expected = EditorPlayScene::PullOf(EditorScene::Screen2World(centre),
+                                                  EditorScene::Screen2World(centre + Vec2{0, 300}));
     EXPECT_LT(expected.y, 0.0f); // down the screen
     EXPECT_NEAR(play->TouchOffset.x, expected.x, 1e-3f);
     EXPECT_NEAR(play->TouchOffset.y, expected.y, 1e-3f);

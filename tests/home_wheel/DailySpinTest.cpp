@@ -459,7 +459,9 @@ TEST_F(DailySpinTest, GrantOfEachPrizeKind)
         EXPECT_EQ(panel->IsSpinAgain, c.spinAgain);
         EXPECT_EQ(Prefs().GetInt("BallUseIdx", 0), 0);
         if (std::string(c.prize) == "2_3")
+        {
             EXPECT_EQ(Prefs().GetInt("BallUnlockState_2"), 1);
+        }
         const auto surf = Events("UEvent_wheelSurf");
         if (*c.result)
         {

@@ -38,7 +38,9 @@ TEST_F(SpinPopTest, ShowsThePictureAndOnlyADiamondPrizeCountsItsAmountAsStored)
         engine::GameObject* count = pop->Nodes().Node("CountLabel");
         EXPECT_EQ(count->ActiveSelf(), c.countShown);
         if (c.countShown)
+        {
             EXPECT_EQ(count->GetComponent<engine::Text>()->GetText(), c.count);
+        }
         EXPECT_EQ(pop->Nodes().Get<engine::Text>("TitleLabel")->GetText(), "Congratulations!");
         EXPECT_EQ(pop->Nodes().Get<engine::Text>("OkLabel")->GetText(), "OK");
         engine::DestroyImmediate(pop->GetGameObject());
