@@ -18,6 +18,10 @@ CanvasGroup* PopupPanel::PanelCanvasGroup()
 
 void PopupPanel::Show()
 {
+    // A popup on its way out is destroyed by its pending slide-out; fading it
+    // in again would count an open popup that never closes.
+    if (mHiding)
+        return;
     mIsPanelShow = true;
     FadeIn(nullptr, 1.0f);
 }

@@ -34,6 +34,7 @@ class PopupPanel : public engine::Component
 public:
     using TweenCallback = std::function<void()>;
 
+    // Does nothing on a popup that is hiding.
     void Show();
     void Hide();
     // needSwitch true: hides a shown popup, shows a hidden one; false: only

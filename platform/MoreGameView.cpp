@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -43,7 +44,16 @@ void MoreGameView::SetMoreGameInfo(const MoreGameInfo& entry)
     mVideoRT = player->GetComponent<engine::VideoImage>();
     if (!mVideoRT)
         mVideoRT = player->AddComponent<engine::VideoImage>();
-    if (!mVideoRT->Play(entry.videoFilePath, true))
+    // The texture has the node's rectangle size, in whole pixels.
+    const auto pixels = [](float v) { return v >= 1.0f && v <= 8192.0f ? static_cast<int>(v) : 0; };
+    int width = 0;
+    int height = 0;
+    if (engine::RectTransform* rect = player->GetRectTransform())
+    {
+        width = pixels(rect->Size().x);
+        height = pixels(rect->Size().y);
+    }
+    if (!mVideoRT->Play(entry.videoFilePath, true, width, height))
         engine::Log::Warning("moregame: cannot play {0}", entry.videoFilePath);
 }
 

@@ -115,6 +115,13 @@ std::string FormatArgs(std::string_view fmt, const std::vector<std::string>& arg
     while (i < fmt.size())
     {
         char c = fmt[i];
+        // A doubled brace stands for one literal brace.
+        if ((c == '{' || c == '}') && i + 1 < fmt.size() && fmt[i + 1] == c)
+        {
+            out += c;
+            i += 2;
+            continue;
+        }
         if (c == '{')
         {
             size_t close = fmt.find('}', i + 1);

@@ -13,10 +13,11 @@ RawImage* VideoImage::Target() const
     return GetGameObject() ? GetGameObject()->GetComponent<RawImage>() : nullptr;
 }
 
-bool VideoImage::Play(const std::string& path, bool looping)
+bool VideoImage::Play(const std::string& path, bool looping, int width, int height)
 {
     Stop();
     mDecoder.SetLooping(looping);
+    mDecoder.SetOutputSize(width, height);
     if (!mDecoder.Open(path))
         return false;
     mPlaying = true;

@@ -22,7 +22,9 @@ class VideoImage : public Component
 {
 public:
     // Opens path and shows its first frame; false when it cannot be decoded.
-    bool Play(const std::string& path, bool looping = true);
+    // With a size (whole pixels, both > 0) the frames are scaled to it;
+    // otherwise the texture has the clip's own size.
+    bool Play(const std::string& path, bool looping = true, int width = 0, int height = 0);
     void Stop();
     bool IsPlaying() const { return mPlaying; }
 

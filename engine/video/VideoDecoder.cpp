@@ -242,6 +242,13 @@ bool VideoDecoder::Rewind()
     return true;
 }
 
+void VideoDecoder::SetOutputSize(int width, int height)
+{
+    const bool valid = width > 0 && height > 0 && width <= kMaxDimension && height <= kMaxDimension;
+    mOutWidth = valid ? width : 0;
+    mOutHeight = valid ? height : 0;
+}
+
 void VideoDecoder::ConvertFrame()
 {
     const int width = mFrame->width;
@@ -251,19 +258,22 @@ void VideoDecoder::ConvertFrame()
         Fail(Format("unsupported frame size {0}x{1}", width, height));
         return;
     }
-    mScaler = sws_getCachedContext(mScaler, width, height, static_cast<AVPixelFormat>(mFrame->format), width,
-                                   height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    const bool scaled = mOutWidth > 0 && mOutHeight > 0;
+    const int outWidth = scaled ? mOutWidth : width;
+    const int outHeight = scaled ? mOutHeight : height;
+    mScaler = sws_getCachedContext(mScaler, width, height, static_cast<AVPixelFormat>(mFrame->format), outWidth,
+                                   outHeight, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!mScaler)
     {
         Fail("cannot convert its pixel format");
         return;
     }
-    mRgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    mRgba.resize(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) * 4);
     uint8_t* planes[4] = {mRgba.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {width * 4, 0, 0, 0};
+    int strides[4] = {outWidth * 4, 0, 0, 0};
     sws_scale(mScaler, mFrame->data, mFrame->linesize, 0, height, planes, strides);
-    mWidth = width;
-    mHeight = height;
+    mWidth = outWidth;
+    mHeight = outHeight;
     ++mSerial;
 }
 

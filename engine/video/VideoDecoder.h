@@ -41,6 +41,10 @@ public:
     void SetLooping(bool looping) { mLooping = looping; }
     bool Looping() const { return mLooping; }
 
+    // Size the frames are scaled to; 0 x 0 (the default) keeps the clip's own.
+    // Takes effect from the next decoded frame.
+    void SetOutputSize(int width, int height);
+
     // Moves playback on by dt seconds (negative or non-finite dt is ignored).
     void Advance(double dt);
 
@@ -87,6 +91,8 @@ private:
     std::vector<std::uint8_t> mRgba;
     int mWidth = 0;
     int mHeight = 0;
+    int mOutWidth = 0;
+    int mOutHeight = 0;
     std::uint64_t mSerial = 0;
     std::int64_t mShownIndex = -1;
     std::int64_t mFramesPerLoop = -1;

@@ -132,6 +132,31 @@ TEST_F(UIKitTest, PopupHideFadesSlidesAndDestroysOnUnscaledTime)
     EXPECT_EQ(PopPanelShowCount::Count(), before);
 }
 
+TEST_F(UIKitTest, HidingPopupRefusesShow)
+{
+    GameObject* go = Node("Popup", nullptr, {0, 0}, {300, 300});
+    auto* p = go->AddComponent<TestPopup>();
+    int before = PopPanelShowCount::Count();
+    EXPECT_TRUE(p->doPanelClickedAction(true));
+    Run(0.3f + kFrame);
+    p->Hide();
+    Run(0.1f);
+    int hiding = PopPanelShowCount::Count();
+    float alpha = go->GetComponent<CanvasGroup>()->alpha;
+    EXPECT_FALSE(p->doPanelClickedAction(true));
+    EXPECT_FALSE(p->doPanelClickedAction(false));
+    p->Show();
+    EXPECT_FALSE(p->IsPanelShow());
+    EXPECT_EQ(PopPanelShowCount::Count(), hiding);
+    Run(kFrame);
+    EXPECT_LE(go->GetComponent<CanvasGroup>()->alpha, alpha);
+
+    Handle<GameObject> h = go;
+    Run(0.3f);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(PopPanelShowCount::Count(), before);
+}
+
 TEST_F(UIKitTest, ClosingPopupTakesNoSecondPress)
 {
     GameObject* go = Node("Popup", nullptr, {0, 0}, {300, 300});

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
@@ -81,10 +82,15 @@ TEST_F(MoreGameViewTest, TheViewPlaysTheDownloadedClipInALoop)
     engine::VideoImage* player = view->VideoPlayer();
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(player->IsPlaying());
-    EXPECT_EQ(player->Decoder().Width(), 160);
+    // The clip is 160 x 90; the texture has the "VideoPlayer" node's size.
+    const engine::Vec2 rect = player->GetGameObject()->GetRectTransform()->Size();
     auto* image = player->GetGameObject()->GetComponent<engine::RawImage>();
     ASSERT_NE(image->texture, nullptr);
     EXPECT_EQ(image->texture, player->Texture());
+    EXPECT_EQ(player->Texture()->Width(), static_cast<int>(rect.x));
+    EXPECT_EQ(player->Texture()->Height(), static_cast<int>(rect.y));
+    EXPECT_EQ(player->Decoder().Width(), static_cast<int>(rect.x));
+    EXPECT_NE(player->Decoder().Width(), 160);
     EXPECT_EQ(player->UploadCount(), 1u);
 
     // A frame whose serial has not changed is not uploaded again.

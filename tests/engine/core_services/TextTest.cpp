@@ -145,6 +145,27 @@ TEST(TextTest, FormatPlaceholders)
     EXPECT_EQ(Format("BallUnlockState_{0}", -3), "BallUnlockState_-3");
 }
 
+TEST(TextTest, FormatDoubledBracesAreLiteral)
+{
+    struct Case
+    {
+        const char* format;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"{{0}} is {0}", "{0} is 7"},
+        {"{{{0}}}", "{7}"},
+        {"{{", "{"},
+        {"}}", "}"},
+        {"a}}b{{c", "a}b{c"},
+        {"{{{{0}}}}", "{{0}}"},
+        {"}", "}"},
+        {"{0}}}", "7}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Format(c.format, 7), c.text) << c.format;
+}
+
 TEST(TextTest, SplitJoinTrimBom)
 {
     EXPECT_EQ(Split("a%^%b%^%%^%c", "%^%"), (std::vector<std::string>{"a", "b", "", "c"}));
