@@ -188,10 +188,10 @@ Gate CheckGate(const Json& document, std::string_view name, int currentLevel, Ga
     }
     gate.slot = *slot;
     const bool interstitial = gate.info->kind == AdSlotKind::Interstitial;
+    // Ad-free is part of the availability answer, the last test, so the
+    // tests before it (the first free claim among them) run as without it.
     if (!platform)
         gate.result = AdGateResult::NoPlatform;
-    else if (interstitial && platform->AdsDisable())
-        gate.result = AdGateResult::AdsFree;
     else if (slot->state == 0)
         gate.result = AdGateResult::Off;
     else if (gate.info->testsOpenLevel && currentLevel < slot->openLevel)
@@ -204,6 +204,8 @@ Gate CheckGate(const Json& document, std::string_view name, int currentLevel, Ga
     }
     else if (!TarvikHelper::GetOneTime(std::string(gate.info->coolDownKey)))
         gate.result = AdGateResult::CoolingDown;
+    else if (interstitial && platform->AdsDisable())
+        gate.result = AdGateResult::AdsFree;
     else if (!(interstitial ? platform->IsInterstitialAdAvailableForTag(slot->id)
                             : platform->IsIncentivizedAdAvailableForTag(slot->id)))
         gate.result = AdGateResult::Unavailable;

@@ -108,6 +108,14 @@ void DieSkip::OnRelayBtnClicked()
     GameManager& gm = GameManager::getInstance();
     const AdsControl::Gate gate = gm.CheckAdGate(kRestartSlot);
     GamePlatform* platform = GamePlatform::Current();
+    // As for the skip button, the platform is asked whatever the other tests
+    // say (the gate asks it only when they all hold).
+    const bool asked = gate.result == AdGateResult::Open || gate.result == AdGateResult::Unavailable;
+    if (platform && !asked)
+    {
+        const std::optional<AdsControl::AdSlot> slot = AdsControl::ReadSlot(gm.GetAdsJson(), kRestartSlot);
+        platform->IsInterstitialAdAvailableForTag(slot ? slot->id : std::string());
+    }
     if (!gate.IsOpen() || !platform)
     {
         gm.UEventAds("SkipLevel", 2);

@@ -618,9 +618,15 @@ bool GameManager::ShowBanner()
 AdsControl::Gate GameManager::OfferAd(const std::string& slotName, std::function<void(bool rewarded)> done)
 {
     AdsControl::Gate gate = CheckAdGate(slotName);
-    if (!gate.IsOpen())
-        return gate;
+    ShowGatedAd(gate, std::move(done));
+    return gate;
+}
+
+void GameManager::ShowGatedAd(const AdsControl::Gate& gate, std::function<void(bool rewarded)> done)
+{
     GamePlatform* platform = GamePlatform::Current();
+    if (!gate.IsOpen() || !platform)
+        return;
     const std::string coolDownKey(gate.info->coolDownKey);
     const float interval = static_cast<float>(gate.slot.interval);
     TarvikHelper::SetWatchAdsBeginTime();
@@ -651,7 +657,6 @@ AdsControl::Gate GameManager::OfferAd(const std::string& slotName, std::function
                                                    done(rewarded);
                                            });
     }
-    return gate;
 }
 
 // --- analytics ---

@@ -182,6 +182,9 @@ public:
     // watching, stores the cool-down at the slot's moment and shows it;
     // done(rewarded) runs at the end (interstitials: true). Returns the gate.
     AdsControl::Gate OfferAd(const std::string& slotName, std::function<void(bool rewarded)> done);
+    // The showing half of OfferAd, for a gate the caller has already checked
+    // (it does nothing unless the gate is open).
+    void ShowGatedAd(const AdsControl::Gate& gate, std::function<void(bool rewarded)> done);
 
     // --- analytics ---
 

@@ -85,17 +85,24 @@ void SpinPop::OnOKBtnClicked()
 void SpinPop::ShowClaimSpinFullAds()
 {
     GameManager& gm = GameManager::getInstance();
-    gm.UMEvent("UMEvent_AskClaimSpinFull");
     // The gate tests the slot, the first free claim, the cool-down and the
-    // platform in turn; an unreadable slot reads as closed. The completion
-    // touches only the game state, since it comes after the popup is gone.
-    const AdsControl::Gate gate = gm.OfferAd("Full_ClaimSpin", [](bool) {
+    // platform in turn; an unreadable slot reads as closed. The ad is asked
+    // for only once the tests before the platform's answer have passed.
+    const AdsControl::Gate gate = gm.CheckAdGate("Full_ClaimSpin");
+    const AdGateResult asked = gate.result;
+    if (asked != AdGateResult::Open && asked != AdGateResult::Unavailable && asked != AdGateResult::AdsFree)
+        return;
+    gm.UMEvent("UMEvent_AskClaimSpinFull");
+    if (!gate.IsOpen())
+        return;
+    gm.UMEvent("UMEvent_ShowClaimSpinFull");
+    // The completion touches only the game state, since it comes after the
+    // popup is gone.
+    gm.ShowGatedAd(gate, [](bool) {
         GameManager& state = GameManager::getInstance();
         state.UMEvent(state.FullscreenVideoAdDidClickSkip ? "UMEvent_SkipClaimSpinFull"
                                                           : "UMEvent_CloseClaimSpinFull");
         state.FullscreenVideoAdDidClickSkip = false;
         state.UMEvent("UMEvent_TimeClaimSpinFull", TarvikHelper::GetWatchAdsEndTime());
     });
-    if (gate.IsOpen())
-        gm.UMEvent("UMEvent_ShowClaimSpinFull");
 }

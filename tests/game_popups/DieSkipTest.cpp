@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "PopupFixture.h"
 
 #include "game/DieSkip.h"
@@ -116,6 +118,48 @@ TEST_F(DieSkipTest, ReplayWithoutTheInterstitialRebuildsAtOnce)
     EXPECT_EQ(home.runs, 0);
     EXPECT_TRUE(platform.shown.empty());
     EXPECT_TRUE(p->IsHiding());
+}
+
+TEST_F(DieSkipTest, ReplayAsksForTheInterstitialWhateverTheOtherTestsSay)
+{
+    struct Case
+    {
+        const char* name;
+        Json members;
+        bool cooling;
+        bool adFree;
+        bool available;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"open", {{"state", 1}, {"open_level", 0}}, false, false, true, true},
+        {"off", {{"state", 0}}, false, false, true, false},
+        {"below level", {{"state", 1}, {"open_level", 9}}, false, false, true, false},
+        {"cooling down", {{"state", 1}, {"open_level", 0}}, true, false, true, false},
+        {"ad-free", {{"state", 1}, {"open_level", 0}}, false, true, true, false},
+        {"no ad", {{"state", 1}, {"open_level", 0}}, false, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine::Preferences::Instance().DeleteKey(DieSkip::kRestartCoolDownKey);
+        Configure(DieSkip::kRestartSlot, c.members);
+        if (c.cooling)
+            TarvikHelper::SetOneTime(DieSkip::kRestartCoolDownKey, 60);
+        const std::string tag = SlotTag(DieSkip::kRestartSlot);
+        platform.available[tag] = c.available;
+        platform.adsDisabled = c.adFree;
+        platform.shown.clear();
+        AtLevel(8);
+        DieSkip* p = Open();
+        platform.queries.clear();
+        p->OnRelayBtnClicked();
+        EXPECT_EQ(platform.queries, std::vector<std::string>{"inter:" + tag});
+        EXPECT_EQ(platform.shown.size(), c.shown ? 1u : 0u);
+        if (platform.pendingInterstitial)
+            std::exchange(platform.pendingInterstitial, nullptr)();
+        DestroyPopup(p);
+    }
 }
 
 TEST_F(DieSkipTest, ReplayBehindTheInterstitialWaitsForItToClose)

@@ -96,6 +96,26 @@ TEST_F(AdsGateTest, EachReasonClosesTheGate)
          [](AdsGateTest&, FakePlatform& p) { p.adsDisabled = true; }, AdGateResult::AdsFree},
         {"ad-free keeps rewarded ads", "Reward_Reborn", 4,
          [](AdsGateTest&, FakePlatform& p) { p.adsDisabled = true; }, AdGateResult::Open},
+        // Ad-free is the platform's answer, so the tests before it come first.
+        {"ad-free, slot off", "Full_NextLevel", 4,
+         [](AdsGateTest& t, FakePlatform& p) {
+             p.adsDisabled = true;
+             t.Configure("Full_NextLevel", {{"state", 0}});
+         },
+         AdGateResult::Off},
+        {"ad-free, cooling down", "Full_Restart", 4,
+         [](AdsGateTest& t, FakePlatform& p) {
+             p.adsDisabled = true;
+             t.Configure("Full_Restart", {{"open_level", 0}});
+             TarvikHelper::SetOneTime("RestartFullAdsCD", 60);
+         },
+         AdGateResult::CoolingDown},
+        {"ad-free, first wheel claim", "Full_ClaimSpin", 4,
+         [](AdsGateTest& t, FakePlatform& p) {
+             p.adsDisabled = true;
+             t.Configure("Full_ClaimSpin", {{"show_first_time", 0}});
+         },
+         AdGateResult::FirstClaimFree},
     };
     for (const Case& c : cases)
     {

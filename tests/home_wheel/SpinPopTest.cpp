@@ -69,17 +69,24 @@ TEST_F(SpinPopTest, AfterClaimInterstitialGate)
         bool available;
         bool adShown;
         int claimedAfter;
+        bool adFree = false;
     };
     const Case cases[] = {
         {0, 0, 0, true, false, 0}, {0, 1, 0, true, false, 0}, {0, 0, 1, true, false, 1},
         {1, 0, 0, true, false, 1}, {1, 0, 1, true, true, 1},  {1, 1, 0, true, true, 0},
         {1, 1, 1, true, true, 1},  {1, 1, 0, false, false, 0},
+        // After the ad-free purchase no ad shows, but the first claim is still
+        // the one the rule exempts.
+        {1, 0, 0, true, false, 1, true}, {1, 0, 1, true, false, 1, true}, {1, 1, 0, true, false, 0, true},
+        {0, 0, 0, true, false, 0, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "state " << c.state << " first " << c.showFirstTime << " claimed "
-                                        << c.claimedBefore << " available " << c.available);
+                                        << c.claimedBefore << " available " << c.available << " ad-free "
+                                        << c.adFree);
         engine::Preferences::Instance().DeleteAll();
+        platform.adsDisabled = c.adFree;
         platform.shown.clear();
         claims = 0;
         SetSlot("Full_ClaimSpin", {{"state", c.state}, {"show_first_time", c.showFirstTime}, {"interval", 90}});
