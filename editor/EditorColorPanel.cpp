@@ -8,7 +8,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
-#include "engine/core/Routine.h"
 #include "engine/core/Template.h"
 #include "engine/core/Text.h"
 #include "engine/ui/Image.h"
@@ -180,22 +179,6 @@ void EditorColorPanel::OnColorLayerNoBtnClicked()
     ParkColorLayer();
 }
 
-bool EditorColorPanel::ImportPicture(const std::string& path, std::string* error)
-{
-    std::string message;
-    std::optional<PictureCells> picture = ReadPicture(path, &message);
-    bool ok = picture && ApplyPicture(*picture, &message);
-    if (!ok)
-    {
-        Log::Warning("editor: picture import failed: {0}", message);
-        if (error)
-            *error = message;
-        return false;
-    }
-    Log::Info("editor: imported picture '{0}' ({1} x {2} pixels)", path, picture->width, picture->height);
-    return true;
-}
-
 bool EditorColorPanel::ApplyPicture(const PictureCells& picture, std::string* error)
 {
     InputField* count = mScene.Find<InputField>("GridCountInput");
@@ -233,6 +216,5 @@ bool EditorColorPanel::ApplyPicture(const PictureCells& picture, std::string* er
             }
             map->Replace(x, y, static_cast<int>(BrekkaBlock::Type::cubeNormal), picture.At(x, y), true);
         }
-    Routines::Instance().StopAll(&mScene);
     return true;
 }

@@ -62,19 +62,15 @@ public:
     // The label text of a colour: "R:{0}\nG:{1}\nB:{2}", channel x 255.
     static std::string ColorLabel(const engine::Color& color);
 
-    // Turns the picture file at path (a file-system path, e.g. typed by the
-    // designer) into a new map: "GridCountInput" gets the picture's width W,
-    // the scene's map is remade as an empty W x W map, and every fully opaque
-    // pixel becomes a normal cube of its colour in the cell of the same
-    // coordinates (the bottom-left pixel in cell (0, 0)); rows above W of a
-    // picture taller than wide are left out. On failure (no such file, not a
-    // regular file, over 16 MiB, not a picture, over 128 x 128 pixels) the
-    // map and the input stay as they were, the reason is logged and, when
-    // error is given, stored there; the result is false.
-    bool ImportPicture(const std::string& path, std::string* error = nullptr);
+    // Turns a decoded picture into a new map: "GridCountInput" gets the
+    // picture's width W, the scene's map is remade as an empty W x W map, and
+    // every fully opaque pixel becomes a normal cube of its colour in the cell
+    // of the same coordinates (the bottom-left pixel in cell (0, 0)); rows
+    // above W of a picture taller than wide are left out. False (reason in
+    // error) when the editor cannot make the map.
+    bool ApplyPicture(const PictureCells& picture, std::string* error);
 
 private:
-    bool ApplyPicture(const PictureCells& picture, std::string* error);
     void ParkColorLayer();
 
     EditorScene& mScene;

@@ -347,13 +347,11 @@ void EditorFiles::OnClickOpenPicture()
         SetStatus("Type a picture's path first");
         return;
     }
-    std::string error;
-    if (!mScene.Colors().ImportPicture(path, &error))
-    {
-        SetStatus("Picture not taken: " + error);
-        return;
-    }
-    SetStatus("Picture taken");
+    SetStatus("Reading the picture");
+    // The status belongs to this editor; the import is abandoned with it.
+    mScene.StartPictureImport(path, [this](bool ok, const std::string& message) {
+        SetStatus(ok ? std::string("Picture taken") : "Picture not taken: " + message);
+    });
 }
 
 void EditorFiles::OnClickPlay()

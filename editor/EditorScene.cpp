@@ -7,6 +7,7 @@
 #include "editor/EditorGroupPanel.h"
 #include "editor/EditorPlayScene.h"
 #include "editor/EditorTools.h"
+#include "editor/ImageImport.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneManager.h"
@@ -307,6 +308,33 @@ void EditorScene::OnClickOpenMap()
 void EditorScene::OnClickOpenPicture()
 {
     mFiles->OnClickOpenPicture();
+}
+
+engine::Routine EditorScene::GetFileImageInfo(std::string _url, PictureDone done)
+{
+    const std::shared_ptr<PictureFileRequest> request = PictureFileRequest::Start(_url);
+    co_await engine::WaitFor(request->done);
+    std::string message = request->error;
+    std::optional<PictureCells> picture;
+    if (message.empty())
+        picture = DecodePicture(request->bytes, _url, &message);
+    const bool ok = picture && mColors->ApplyPicture(*picture, &message);
+    if (ok)
+    {
+        message = Format("imported picture '{0}' ({1} x {2} pixels)", _url, picture->width, picture->height);
+        Log::Info("editor: {0}", message);
+    }
+    else
+        Log::Warning("editor: picture import failed: {0}", message);
+    if (done)
+        done(ok, message);
+}
+
+engine::RoutineId EditorScene::StartPictureImport(const std::string& path, PictureDone done)
+{
+    return engine::Routines::Instance().Start(this, GetWatch(), [this, path, done = std::move(done)]() {
+        return GetFileImageInfo(path, done);
+    });
 }
 
 void EditorScene::OnClickPlay()

@@ -5,6 +5,7 @@
 // the colour picker, the grid tools and the file buttons are helpers it owns
 // and wires at creation.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 #include "framework/NodeCache.h"
 #include "framework/SceneBase.h"
 
@@ -97,6 +99,18 @@ public:
     void OnSaveMapBtnClicked();
     void OnClickOpenMap();
     void OnClickOpenPicture();
+
+    // --- picture import ---
+
+    using PictureDone = std::function<void(bool ok, const std::string& message)>;
+    // The import of the picture file at _url (a file-system path): the first
+    // resume starts reading the file and waits on the request; the next one,
+    // once the read has completed, decodes the picture and remakes the map
+    // from it (EditorColorPanel::ApplyPicture). A failed read or decode
+    // changes nothing. done (optional) gets the outcome and a message.
+    engine::Routine GetFileImageInfo(std::string _url, PictureDone done = {});
+    // Runs GetFileImageInfo on this scene; it is abandoned when the scene goes.
+    engine::RoutineId StartPictureImport(const std::string& path, PictureDone done = {});
     void OnClickPlay();
 
     // Shared editing state (read and written by the tools, the group panel

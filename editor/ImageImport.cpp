@@ -29,12 +29,14 @@ bool Fail(std::string* error, const std::string& message)
     return false;
 }
 
-// Reads the whole file, refusing anything but a regular file of at most
-// maxBytes. Opening without blocking and checking the open descriptor keeps
-// a FIFO or device (or a file swapped for one) from hanging the editor.
-bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& out,
+} // namespace
+
+// Opening without blocking and checking the open descriptor keeps a FIFO or
+// device (or a file swapped for one) from hanging the editor.
+bool ReadPictureFile(const std::string& path, const PictureLimits& limits, std::vector<uint8_t>& out,
                      std::string* error)
 {
+    const uint64_t maxBytes = limits.maxBytes;
     if (path.empty())
         return Fail(error, "no picture path was given");
     if (path.find('\0') != std::string::npos)
@@ -85,14 +87,29 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uin
     }
     return true;
 }
-} // namespace
+
+std::shared_ptr<PictureFileRequest> PictureFileRequest::Start(std::string path, const PictureLimits& limits)
+{
+    auto request = std::make_shared<PictureFileRequest>();
+    request->path = std::move(path);
+    if (!ReadPictureFile(request->path, limits, request->bytes, &request->error) && request->error.empty())
+        request->error = Format("picture '{0}': cannot read", request->path);
+    request->done.Complete();
+    return request;
+}
 
 std::optional<PictureCells> ReadPicture(const std::string& path, std::string* error,
                                         const PictureLimits& limits)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadRegularFile(path, limits.maxBytes, bytes, error))
+    if (!ReadPictureFile(path, limits, bytes, error))
         return std::nullopt;
+    return DecodePicture(bytes, path, error, limits);
+}
+
+std::optional<PictureCells> DecodePicture(const std::vector<uint8_t>& bytes, const std::string& path,
+                                          std::string* error, const PictureLimits& limits)
+{
     if (bytes.empty())
     {
         Fail(error, Format("picture '{0}': the file is empty", path));

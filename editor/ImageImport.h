@@ -6,11 +6,13 @@
 // PNG, BMP, JPEG, GIF, TGA ...) to at most kMaxPictureSide pixels per side.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 
 struct PictureLimits
 {
@@ -35,6 +37,27 @@ struct PictureCells
 
 private:
     size_t Index(int x, int y) const { return (static_cast<size_t>(y) * width + x) * 4; }
+};
+
+// Reads the file at path whole, refusing anything but a regular file of at
+// most limits.maxBytes; on failure sets error to a message naming the path.
+bool ReadPictureFile(const std::string& path, const PictureLimits& limits, std::vector<uint8_t>& out,
+                     std::string* error = nullptr);
+// Decodes the bytes of a picture file; path only names it in messages.
+std::optional<PictureCells> DecodePicture(const std::vector<uint8_t>& bytes, const std::string& path,
+                                          std::string* error = nullptr, const PictureLimits& limits = {});
+
+// The read of a picture file into memory that the editor's import routine
+// hands out and waits on. The read itself is synchronous: the request is
+// complete when Start returns, and the routine goes on at its next resume.
+struct PictureFileRequest
+{
+    std::string path;
+    std::vector<uint8_t> bytes;
+    std::string error; // empty when the read succeeded
+    engine::Completion done;
+
+    static std::shared_ptr<PictureFileRequest> Start(std::string path, const PictureLimits& limits = {});
 };
 
 // Reads and decodes the picture at path. On failure returns nothing and sets

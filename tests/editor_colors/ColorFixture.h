@@ -8,6 +8,7 @@
 // Runs over a headless display, so sprites resolve and textures upload.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "engine/core/TweenManager.h"
@@ -179,6 +181,29 @@ protected:
     void Type(const std::string& name, const std::string& text)
     {
         Find<engine::InputField>(name)->SetText(text);
+    }
+
+    // Runs the editor's picture import to its end, as the Picture button
+    // does: the read is handed out first, the map is remade a frame later.
+    bool Import(const std::string& path, std::string* error = nullptr)
+    {
+        struct Outcome
+        {
+            bool finished = false;
+            bool ok = false;
+            std::string message;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        engine::RoutineId id = scene->StartPictureImport(path, [outcome](bool ok, const std::string& message) {
+            *outcome = {true, ok, message};
+        });
+        for (int i = 0; i < 3 && !outcome->finished; ++i)
+            Frames(1);
+        engine::Routines::Instance().Stop(id);
+        EXPECT_TRUE(outcome->finished) << path;
+        if (error)
+            *error = outcome->message;
+        return outcome->ok;
     }
 
     static void Frames(int n)

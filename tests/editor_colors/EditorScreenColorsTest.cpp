@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include "editor/EditorScenes.h"
+#include "engine/core/Routine.h"
 #include "game/BrekkaBlock.h"
 #include "game/BrekkaMap.h"
 #include "tests/editor_colors/ColorFixture.h"
@@ -73,10 +74,26 @@ TEST_F(EditorScreenColorsTest, ImportedPictureReplacesTheScreensMap)
     ASSERT_EQ(IMG_SavePNG(s, path.string().c_str()), 0);
     SDL_FreeSurface(s);
 
-    std::string error;
-    ASSERT_TRUE(editor->Colors().ImportPicture(path.string(), &error)) << error;
+    // Through the Picture button: the read is handed out on the press, the
+    // map is remade at the routine's next resume, and the editor's other
+    // routines go on.
+    int ticks = 0;
+    const RoutineId other = Routines::Instance().Start(editor, editor->GetWatch(), [&ticks]() -> Routine {
+        for (;;)
+        {
+            ++ticks;
+            co_await NextFrame();
+        }
+    });
+    BrekkaMap* before = editor->Map();
+    editor->Find<InputField>("PicturePathInput")->SetText(path.string());
+    Tap(editor->Node("LoadImgBtn"));
+    EXPECT_EQ(editor->Map(), before);
+    Frames(2);
     std::filesystem::remove(path);
-    Frames(1);
+    EXPECT_TRUE(Routines::Instance().IsRunning(other));
+    EXPECT_GE(ticks, 3);
+    Routines::Instance().Stop(other);
     BrekkaMap* map = editor->Map();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->width(), 8);

@@ -143,7 +143,7 @@ TEST_F(ImageImportTest, PictureBecomesAMapOfCubesInItsColours)
     std::string path = Png("twenty.png", 20, 20, [&](int x, int row) { return cell(x, 19 - row); });
     BrekkaMap* before = Map();
     std::string error;
-    ASSERT_TRUE(Colors().ImportPicture(path, &error)) << error;
+    ASSERT_TRUE(Import(path, &error)) << error;
     BrekkaMap* map = Map();
     ASSERT_NE(map, nullptr);
     EXPECT_NE(map, before);
@@ -173,7 +173,7 @@ TEST_F(ImageImportTest, PictureBecomesAMapOfCubesInItsColours)
 TEST_F(ImageImportTest, ClearPictureGivesAnEmptyMapAndOneWithoutAlphaFillsEveryCell)
 {
     std::string clear = Png("clear.png", 6, 6, [](int, int) { return Px{255, 255, 255, 0}; });
-    ASSERT_TRUE(Colors().ImportPicture(clear));
+    ASSERT_TRUE(Import(clear));
     ASSERT_EQ(Map()->width(), 6);
     for (int x = 0; x < 6; ++x)
         for (int y = 0; y < 6; ++y)
@@ -183,7 +183,7 @@ TEST_F(ImageImportTest, ClearPictureGivesAnEmptyMapAndOneWithoutAlphaFillsEveryC
                             [](int x, int row) {
                                 return Px{uint8_t(x * 60), uint8_t(row * 60), 7, 0};
                             });
-    ASSERT_TRUE(Colors().ImportPicture(solid));
+    ASSERT_TRUE(Import(solid));
     ASSERT_EQ(Map()->width(), 4);
     EXPECT_EQ(GridCount(), "4");
     for (int x = 0; x < 4; ++x)
@@ -209,7 +209,7 @@ TEST_F(ImageImportTest, NonSquarePicturesFillOnlyTheirOwnPixelsOfAWidthSquareMap
             [&](int x, int row)
             { return Opaque(static_cast<uint8_t>(x * 30), static_cast<uint8_t>((c.h - 1 - row) * 30), 99); });
         std::string error;
-        ASSERT_TRUE(Colors().ImportPicture(path, &error)) << name << ": " << error;
+        ASSERT_TRUE(Import(path, &error)) << name << ": " << error;
         BrekkaMap* map = Map();
         ASSERT_EQ(map->width(), c.w) << name;
         ASSERT_EQ(map->height(), c.w) << name;
@@ -260,7 +260,7 @@ TEST_F(ImageImportTest, RefusedFilesLeaveTheMapAndTheCountAlone)
     for (const Case& c : cases)
     {
         std::string error;
-        EXPECT_FALSE(Colors().ImportPicture(c.path, &error)) << c.path;
+        EXPECT_FALSE(Import(c.path, &error)) << c.path;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
         if (!c.path.empty())
         {
@@ -295,7 +295,7 @@ TEST_F(ImageImportTest, PathIsAFilePathNotAUrl)
     // Characters that mean something in a URL are plain file-name characters here.
     std::string path = Png("a #1 ?x=%20.png", 2, 2, [](int, int) { return Opaque(9, 9, 9); });
     std::string error;
-    ASSERT_TRUE(Colors().ImportPicture(path, &error)) << error;
+    ASSERT_TRUE(Import(path, &error)) << error;
     EXPECT_EQ(Map()->width(), 2);
-    EXPECT_FALSE(Colors().ImportPicture("file://" + path, &error));
+    EXPECT_FALSE(Import("file://" + path, &error));
 }

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <fstream>
 
+#include <SDL.h>
+
 #include "editor/EditorFiles.h"
 #include "editor/MapEditing.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Routine.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Text.h"
 #include "game/BlockRules.h"
@@ -218,12 +221,34 @@ TEST_F(EditorFilesTest, PictureButtonTakesTheTypedPathAndReportsAFailure)
     EXPECT_EQ(Map(), before);
     Type("PicturePathInput", (mUserDir / "no-such.png").string());
     Click("LoadImgBtn");
+    Frames(1);
     EXPECT_EQ(Map(), before);
     EXPECT_EQ(Status().rfind("Picture not taken", 0), 0u) << Status();
     fs::create_directories(mUserDir / "dir.png");
     Type("PicturePathInput", (mUserDir / "dir.png").string());
     Click("LoadImgBtn");
+    Frames(1);
     EXPECT_EQ(Map(), before);
+}
+
+TEST_F(EditorFilesTest, APictureImportWaitingOnItsReadIsAbandonedWithTheEditor)
+{
+    const fs::path picture = mUserDir / "one.bmp";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 3, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+    ASSERT_EQ(SDL_SaveBMP(s, picture.string().c_str()), 0);
+    SDL_FreeSurface(s);
+
+    int outcomes = 0;
+    const RoutineId id = mScene->StartPictureImport(picture.string(), [&outcomes](bool, const std::string&) {
+        ++outcomes;
+    });
+    EXPECT_TRUE(Routines::Instance().IsRunning(id)); // waiting on its read
+    EXPECT_EQ(outcomes, 0);
+    Click("PlayBtn"); // the editor goes away
+    Frames(3);
+    EXPECT_FALSE(Routines::Instance().IsRunning(id));
+    EXPECT_EQ(outcomes, 0);
 }
 
 TEST_F(EditorFilesTest, PlayHandsTheMapToThePlayTestAndBackReturnsIt)
