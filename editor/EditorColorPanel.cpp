@@ -5,6 +5,7 @@
 #include "editor/ColorPicker.h"
 #include "editor/EditorScene.h"
 #include "editor/ImageImport.h"
+#include "editor/NumberInput.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
@@ -140,7 +141,7 @@ void EditorColorPanel::OnColorLoadBtnClicked()
         InputField* field = mScene.Find<InputField>(inputs[i]);
         if (!field)
             return;
-        std::optional<float> v = ParseFloat(Trim(field->GetText()));
+        std::optional<float> v = ParseDecimalInput(field->GetText());
         if (!v)
             return;
         channel[i] = *v;

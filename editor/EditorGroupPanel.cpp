@@ -6,6 +6,7 @@
 
 #include "editor/EditorScene.h"
 #include "editor/MapEditing.h"
+#include "editor/NumberInput.h"
 #include "engine/core/Ease.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -51,33 +52,6 @@ std::string PosLabel(Vec2 start, Vec2 end)
 } // namespace
 
 // ---------------------------------------------------------------- helpers
-
-std::optional<float> EditorGroupPanel::ParseDecimal(std::string_view text)
-{
-    text = engine::Trim(text);
-    std::string plain;
-    plain.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        // A group separator sits between digits; anywhere else it is not a number.
-        if (text[i] == ',')
-        {
-            const bool between = i > 0 && i + 1 < text.size() &&
-                                 std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
-                                 std::isdigit(static_cast<unsigned char>(text[i + 1]));
-            if (!between)
-                return std::nullopt;
-            continue;
-        }
-        plain.push_back(text[i]);
-    }
-    return engine::ParseFloat(plain);
-}
-
-std::optional<int> EditorGroupPanel::ParseWhole(std::string_view text)
-{
-    return engine::ParseInt32(engine::Trim(text));
-}
 
 std::string EditorGroupPanel::FormatPos(Vec2 p)
 {
@@ -183,7 +157,7 @@ void EditorGroupPanel::SetLabel(const char* label, const std::string& text)
 std::optional<float> EditorGroupPanel::ReadDecimal(const char* input)
 {
     auto* f = mScene.Find<engine::InputField>(input);
-    std::optional<float> v = f ? ParseDecimal(f->GetText()) : std::nullopt;
+    std::optional<float> v = f ? ParseDecimalInput(f->GetText()) : std::nullopt;
     if (!v)
         engine::Log::Info("editor: '{0}' is not a number in {1}", f ? f->GetText() : std::string(), input);
     return v;
@@ -192,7 +166,7 @@ std::optional<float> EditorGroupPanel::ReadDecimal(const char* input)
 std::optional<int> EditorGroupPanel::ReadWhole(const char* input)
 {
     auto* f = mScene.Find<engine::InputField>(input);
-    std::optional<int> v = f ? ParseWhole(f->GetText()) : std::nullopt;
+    std::optional<int> v = f ? ParseWholeInput(f->GetText()) : std::nullopt;
     if (!v)
         engine::Log::Info("editor: '{0}' is not a whole number in {1}", f ? f->GetText() : std::string(),
                           input);

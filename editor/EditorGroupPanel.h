@@ -98,11 +98,6 @@ public:
                                                      "RotateCircleBtn", "RotateSelfBtn"};
     engine::GameObject* LayerOf(engine::GameObject* actionButton) const;
 
-    // Number texts of the inputs: a decimal number is the whole text (blanks
-    // around it and "," digit-group separators allowed); a whole number takes
-    // blanks and a sign.
-    static std::optional<float> ParseDecimal(std::string_view text);
-    static std::optional<int> ParseWhole(std::string_view text);
     // "(x, y)" with one decimal each.
     static std::string FormatPos(engine::Vec2 p);
 

@@ -8,6 +8,7 @@
 #include "editor/EditorPlayScene.h"
 #include "editor/EditorTools.h"
 #include "editor/ImageImport.h"
+#include "editor/NumberInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneManager.h"
@@ -247,7 +248,7 @@ void EditorScene::RefreshMap()
     auto* input = Find<InputField>("GridCountInput");
     if (!input)
         return;
-    std::optional<int32_t> n = ParseInt32(Trim(input->GetText()));
+    std::optional<int32_t> n = ParseWholeInput(input->GetText());
     if (!n)
         return;
     CreateMap(*n, *n);
@@ -260,7 +261,7 @@ void EditorScene::ReadMapProperties()
         return;
     if (auto* input = Find<InputField>("BallCountInput"))
     {
-        if (std::optional<int32_t> v = ParseInt32(Trim(input->GetText())))
+        if (std::optional<int32_t> v = ParseWholeInput(input->GetText()))
             map->BallCount = *v;
         else
             Log::Warning("editor: ball count '{0}' is not a whole number; {1} kept", input->GetText(),
@@ -268,7 +269,7 @@ void EditorScene::ReadMapProperties()
     }
     if (auto* input = Find<InputField>("LightInput"))
     {
-        if (std::optional<int32_t> v = ParseInt32(Trim(input->GetText())))
+        if (std::optional<int32_t> v = ParseWholeInput(input->GetText()))
             map->LightGroup = *v;
         else
             Log::Warning("editor: light group '{0}' is not a whole number; {1} kept", input->GetText(),

@@ -50,7 +50,6 @@ void AddPart(GameObject* root, const char* path, const char* dock)
 
 void RegisterEditorScenes()
 {
-    RegisterColorPickerKinds();
     // The colour layer's picker parts are kinds of its template.
     RegisterColorPickerKinds();
 

@@ -4,6 +4,7 @@
 
 #include "editor/EditorScene.h"
 #include "editor/MapEditing.h"
+#include "editor/NumberInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/ui/Image.h"
@@ -104,7 +105,7 @@ void EditorTools::ApplyTool(PointerEventData& e, bool press)
     if (mScene.IsSettingGroup)
     {
         auto* input = mScene.Find<InputField>("GroupInput");
-        std::optional<int32_t> n = input ? ParseInt32(Trim(input->GetText())) : std::nullopt;
+        std::optional<int32_t> n = input ? ParseWholeInput(input->GetText()) : std::nullopt;
         if (n)
             MapEditing::GroupingInWorld(*map, w, *n);
         return;

@@ -98,7 +98,9 @@ TEST_F(ColorSelectionTest, TypedChannelsAreTakenAsTypedAndBadTextChangesNothing)
         {" 7 ", "8", "+9", true, {7 / 255.0f, 8 / 255.0f, 9 / 255.0f, 1}, "R:7\nG:8\nB:9"},
         {"abc", "0", "0", false, {}, nullptr},
         {"10", "", "0", false, {}, nullptr},
-        {"10", "20", "3,5", false, {}, nullptr},
+        // Read as every editor input reads a decimal: "," groups digits.
+        {"1,000", "20", "3,5", true, {1000 / 255.0f, 20 / 255.0f, 35 / 255.0f, 1}, "R:1000\nG:20\nB:35"},
+        {"10", "20", ",5", false, {}, nullptr},
         {"1.2.3", "0", "0", false, {}, nullptr},
         {"10", "20", "1e99", false, {}, nullptr},
         {"nan", "0", "0", false, {}, nullptr},

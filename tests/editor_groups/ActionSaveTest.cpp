@@ -1,5 +1,7 @@
 #include "GroupPanelFixture.h"
 
+#include "editor/NumberInput.h"
+
 using engine::Vec2;
 
 namespace
@@ -27,11 +29,11 @@ TEST_F(GroupPanelTest, NumberTextsOfTheInputs)
     for (const Case& c : decimals)
     {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(EditorGroupPanel::ParseDecimal(c.text), c.value);
+        EXPECT_EQ(ParseDecimalInput(c.text), c.value);
     }
-    EXPECT_EQ(EditorGroupPanel::ParseWhole(" -1 "), -1);
-    EXPECT_EQ(EditorGroupPanel::ParseWhole("1.0"), std::nullopt);
-    EXPECT_EQ(EditorGroupPanel::ParseWhole("2147483648"), std::nullopt);
+    EXPECT_EQ(ParseWholeInput(" -1 "), -1);
+    EXPECT_EQ(ParseWholeInput("1.0"), std::nullopt);
+    EXPECT_EQ(ParseWholeInput("2147483648"), std::nullopt);
     EXPECT_EQ(EditorGroupPanel::FormatPos({3, -2.5f}), "(3.0, -2.5)");
     EXPECT_EQ(EditorGroupPanel::FormatPos({0.04f, -0.04f}), "(0.0, 0.0)");
     EXPECT_EQ(EditorGroupPanel::FormatPos({1.24f, 10.96f}), "(1.2, 11.0)");
