@@ -62,6 +62,18 @@ std::string DefaultDataRoot()
     return BREKKA_DEFAULT_DATA_ROOT;
 }
 
+namespace
+{
+SDL_Surface* AsRgba32(SDL_Surface* loaded)
+{
+    if (!loaded || loaded->format->format == SDL_PIXELFORMAT_RGBA32)
+        return loaded;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+} // namespace
+
 SDL_Surface* LoadImageSurface(const std::string& filePath, int width, int height)
 {
     SDL_Surface* loaded = nullptr;
@@ -77,13 +89,28 @@ SDL_Surface* LoadImageSurface(const std::string& filePath, int width, int height
     {
         loaded = IMG_Load(filePath.c_str());
     }
-    if (!loaded)
+    return AsRgba32(loaded);
+}
+
+SDL_Surface* DecodeImageSurface(const std::string& filePath, const void* bytes, size_t size, int width, int height)
+{
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
+    if (!rw)
         return nullptr;
-    if (loaded->format->format == SDL_PIXELFORMAT_RGBA32)
-        return loaded;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    return converted;
+    SDL_Surface* loaded = nullptr;
+    if (EndsWith(filePath, ".svg") && width > 0 && height > 0)
+    {
+        loaded = IMG_LoadSizedSVG_RW(rw, width, height);
+        SDL_RWclose(rw);
+    }
+    else
+    {
+        // As IMG_Load does for a file: its extension tells the kind.
+        const size_t dot = filePath.rfind('.');
+        const std::string ext = dot == std::string::npos ? std::string() : filePath.substr(dot + 1);
+        loaded = IMG_LoadTyped_RW(rw, 1, ext.empty() ? nullptr : ext.c_str());
+    }
+    return AsRgba32(loaded);
 }
 
 TexturePtr CreateTextureFromSurface(const RenderDevice& device, SDL_Surface* surface)

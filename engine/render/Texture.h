@@ -56,6 +56,9 @@ std::string DefaultDataRoot();
 // Decodes an image file into an RGBA32 surface; SVG is rasterised at
 // width x height when both are positive (else at its own size). The caller frees it.
 SDL_Surface* LoadImageSurface(const std::string& filePath, int width = 0, int height = 0);
+// The same from the file's bytes; filePath only tells the kind of image.
+SDL_Surface* DecodeImageSurface(const std::string& filePath, const void* bytes, size_t size, int width = 0,
+                                int height = 0);
 
 TexturePtr CreateTextureFromSurface(const RenderDevice& device, SDL_Surface* surface);
 // RGBA8 pixels, tightly packed unless pitch is given; streaming textures can be Update()d.
