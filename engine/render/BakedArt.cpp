@@ -183,7 +183,8 @@ TexturePtr LoadBakedSheet(const RenderDevice& device, const std::string& path, u
         return nullptr;
     }
     const int rowsPerChunk = int(std::max<size_t>(1, kChunkBytes / rowBytes));
-    std::vector<uint8_t> buffer(rowBytes * size_t(std::min<uint32_t>(h.height, uint32_t(rowsPerChunk))));
+    std::vector<uint32_t> buffer(size_t(h.width) * size_t(std::min<uint32_t>(h.height, uint32_t(rowsPerChunk))));
+    auto opacity = std::make_shared<OpacityMap>(int(h.width), int(h.height));
     for (int y = 0; y < int(h.height); y += rowsPerChunk)
     {
         const int rows = std::min(rowsPerChunk, int(h.height) - y);
@@ -194,12 +195,16 @@ TexturePtr LoadBakedSheet(const RenderDevice& device, const std::string& path, u
             SDL_DestroyTexture(t);
             return nullptr;
         }
+        for (int r = 0; r < rows; ++r)
+            opacity->SetRow(y + r, buffer.data() + size_t(r) * h.width);
     }
     // As CreateTextureFromSurface sets up every picture texture.
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     rects = std::move(read);
-    return std::make_shared<Texture>(t, int(h.width), int(h.height), false, device.RendererWatch());
+    auto texture = std::make_shared<Texture>(t, int(h.width), int(h.height), false, device.RendererWatch());
+    texture->SetOpacity(std::move(opacity));
+    return texture;
 }
 
 } // namespace engine

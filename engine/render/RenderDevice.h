@@ -91,6 +91,9 @@ public:
     // Draws a list on this device (with the software renderer's copy cache).
     void Submit(const DrawList& list);
     uint64_t FrameCount() const { return mFrame; }
+    // The software renderer's pre-scaled copies (null on other renderers),
+    // shared by everything drawn on this device.
+    ScaledCopyCache* Copies() const { return mCopies.get(); }
 
     // The current frame as tightly packed RGBA8 rows, top row first. Call it
     // before EndFrame: the back buffer is undefined after present.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,52 @@ Texture::~Texture()
     // The renderer frees its textures itself when it goes first.
     if (mHandle && mRendererAlive.Alive())
         SDL_DestroyTexture(mHandle);
+}
+
+OpacityMap::OpacityMap(int width, int height)
+    : mWidth(std::max(0, width)), mHeight(std::max(0, height)), mWords((mWidth + 63) / 64),
+      mBits(size_t(mWords) * size_t(mHeight), 0)
+{
+}
+
+void OpacityMap::SetRow(int y, const uint32_t* argb)
+{
+    if (y < 0 || y >= mHeight)
+        return;
+    uint64_t* row = mBits.data() + size_t(y) * mWords;
+    for (int w = 0; w < mWords; ++w)
+    {
+        const int x0 = w * 64, n = std::min(64, mWidth - x0);
+        uint64_t bits = 0;
+        for (int i = 0; i < n; ++i)
+            bits |= uint64_t((argb[x0 + i] >> 24) == 0xFF) << i;
+        row[w] = bits;
+    }
+}
+
+bool OpacityMap::AllOpaque(int x, int y, int w, int h) const
+{
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > mWidth || y + h > mHeight)
+        return false;
+    const int first = x / 64, last = (x + w - 1) / 64;
+    const uint64_t headMask = ~uint64_t(0) << (x % 64);
+    const int end = (x + w) % 64;
+    const uint64_t tailMask = end == 0 ? ~uint64_t(0) : (uint64_t(1) << end) - 1;
+    for (int yy = y; yy < y + h; ++yy)
+    {
+        const uint64_t* row = mBits.data() + size_t(yy) * mWords;
+        for (int k = first; k <= last; ++k)
+        {
+            uint64_t mask = ~uint64_t(0);
+            if (k == first)
+                mask &= headMask;
+            if (k == last)
+                mask &= tailMask;
+            if ((row[k] & mask) != mask)
+                return false;
+        }
+    }
+    return true;
 }
 
 bool Texture::Update(const uint8_t* rgba, int pitch)
@@ -121,7 +168,18 @@ TexturePtr CreateTextureFromSurface(const RenderDevice& device, SDL_Surface* sur
     SDL_Surface* converted = nullptr;
     if (surface->format->format != SDL_PIXELFORMAT_ARGB8888)
         converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Texture* t = SDL_CreateTextureFromSurface(device.Renderer(), converted ? converted : surface);
+    SDL_Surface* argb = converted ? converted : surface;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(device.Renderer(), argb);
+    std::shared_ptr<OpacityMap> opacity;
+    if (t && argb->format->format == SDL_PIXELFORMAT_ARGB8888)
+    {
+        opacity = std::make_shared<OpacityMap>(argb->w, argb->h);
+        SDL_LockSurface(argb);
+        for (int y = 0; y < argb->h; ++y)
+            opacity->SetRow(y, reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                                 size_t(y) * argb->pitch));
+        SDL_UnlockSurface(argb);
+    }
     if (converted)
         SDL_FreeSurface(converted);
     if (!t)
@@ -131,7 +189,9 @@ TexturePtr CreateTextureFromSurface(const RenderDevice& device, SDL_Surface* sur
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return std::make_shared<Texture>(t, surface->w, surface->h, false, device.RendererWatch());
+    auto texture = std::make_shared<Texture>(t, surface->w, surface->h, false, device.RendererWatch());
+    texture->SetOpacity(std::move(opacity));
+    return texture;
 }
 
 TexturePtr CreateStreamingTexture(const RenderDevice& device, int width, int height)

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Lifetime.h"
 
@@ -21,6 +22,21 @@ namespace engine
 {
 
 class RenderDevice;
+
+// Which texels of a texture are fully opaque, one bit each, so that an opaque
+// region can be copied without blending (its pixels are the same either way).
+class OpacityMap
+{
+public:
+    OpacityMap(int width, int height);
+    // One row of ARGB8888 pixels.
+    void SetRow(int y, const uint32_t* argb);
+    bool AllOpaque(int x, int y, int w, int h) const;
+
+private:
+    int mWidth, mHeight, mWords;
+    std::vector<uint64_t> mBits;
+};
 
 class Texture
 {
@@ -38,7 +54,15 @@ public:
     // Replaces the pixels of a streaming texture (RGBA8 rows, `pitch` bytes apart).
     bool Update(const uint8_t* rgba, int pitch);
 
+    // Whether every texel of the region is opaque; false when not known.
+    bool IsOpaque(int x, int y, int w, int h) const
+    {
+        return mOpacity && !mStreaming && mOpacity->AllOpaque(x, y, w, h);
+    }
+    void SetOpacity(std::shared_ptr<const OpacityMap> opacity) { mOpacity = std::move(opacity); }
+
 private:
+    std::shared_ptr<const OpacityMap> mOpacity;
     SDL_Texture* mHandle;
     int mWidth, mHeight;
     bool mStreaming;
