@@ -175,8 +175,8 @@ TexturePtr LoadBakedSheet(const RenderDevice& device, const std::string& path, u
             int64_t(r.y) + r.h > int64_t(h.height))
             return nullptr;
     }
-    SDL_Texture* t = SDL_CreateTexture(device.Renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       int(h.width), int(h.height));
+    bool readable = false;
+    SDL_Texture* t = CreatePictureTexture(device, int(h.width), int(h.height), readable);
     if (!t)
     {
         Log::Error("Baked art {0}: cannot create its {1}x{2} texture: {3}", path, h.width, h.height, SDL_GetError());
@@ -198,12 +198,10 @@ TexturePtr LoadBakedSheet(const RenderDevice& device, const std::string& path, u
         for (int r = 0; r < rows; ++r)
             opacity->SetRow(y + r, buffer.data() + size_t(r) * h.width);
     }
-    // As CreateTextureFromSurface sets up every picture texture.
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     rects = std::move(read);
     auto texture = std::make_shared<Texture>(t, int(h.width), int(h.height), false, device.RendererWatch());
     texture->SetOpacity(std::move(opacity));
+    texture->SetReadable(readable);
     return texture;
 }
 

@@ -271,9 +271,60 @@ void DrawFromRegionCopy(SDL_Renderer* renderer, ScaledCopyCache& copies, const D
     SDL_SetTextureBlendMode(copy, blend);
     SDL_RenderGeometry(renderer, copy, local, 3, nullptr, 0);
 }
+// One lone triangle drawn into the frame as SDL would draw it: its points
+// truncated as SDL takes them, and for a texture past 1024 texels a side the
+// texels of the region copy SDL would have been given (DrawFromRegionCopy).
+void DrawTriangleDirect(SDL_Surface* frame, const DrawCommand& cmd, const Vertex* verts, const int* tri,
+                        const uint32_t* texels, int texelPitch, const PixelRect& clip)
+{
+    const int texW = cmd.texture->Width(), texH = cmd.texture->Height();
+    const float tw = float(texW), th = float(texH);
+    TrianglePoint src[3], dst[3];
+    Rgba8 colors[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const Vertex& v = verts[tri[k]];
+        dst[k] = {int(v.position.x), int(v.position.y)};
+        colors[k] = v.color;
+    }
+    if (texW > kMaxSoftwareTriangleTexture || texH > kMaxSoftwareTriangleTexture)
+    {
+        float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
+        for (int k = 0; k < 3; ++k)
+        {
+            const Vertex& v = verts[tri[k]];
+            u0 = std::min(u0, v.uv.x);
+            u1 = std::max(u1, v.uv.x);
+            v0 = std::min(v0, v.uv.y);
+            v1 = std::max(v1, v.uv.y);
+        }
+        const int rx = std::clamp(int(std::floor(u0 * tw)), 0, texW - 1);
+        const int ry = std::clamp(int(std::floor(v0 * th)), 0, texH - 1);
+        const int rw = std::clamp(int(std::ceil(u1 * tw)), rx + 1, texW) - rx;
+        const int rh = std::clamp(int(std::ceil(v1 * th)), ry + 1, texH) - ry;
+        if (rw > kMaxSoftwareTriangleTexture || rh > kMaxSoftwareTriangleTexture)
+            return; // as DrawFromRegionCopy, which draws nothing then
+        for (int k = 0; k < 3; ++k)
+        {
+            const Vertex& v = verts[tri[k]];
+            const float lu = std::clamp((v.uv.x * tw - float(rx)) / float(rw), 0.0f, 1.0f);
+            const float lv = std::clamp((v.uv.y * th - float(ry)) / float(rh), 0.0f, 1.0f);
+            src[k] = {int(lu * float(rw)), int(lv * float(rh))};
+        }
+        BlitTexturedTriangle(frame, clip, texels + size_t(ry) * texelPitch + rx, texelPitch, rw, rh, src, dst, colors,
+                             cmd.blend == BlendMode::Alpha);
+        return;
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        const Vertex& v = verts[tri[k]];
+        src[k] = {int(v.uv.x * tw), int(v.uv.y * th)};
+    }
+    BlitTexturedTriangle(frame, clip, texels, texelPitch, texW, texH, src, dst, colors, cmd.blend == BlendMode::Alpha);
+}
 } // namespace
 
-void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surface* frame) const
+void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surface* frame, bool flatFills) const
 {
     if (!renderer || mCommands.empty())
         return;
@@ -320,7 +371,7 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 sdlQueued = true;
             }
         };
-        if (frame && !tex && cmd.blend == BlendMode::None)
+        if (frame && flatFills && !tex && cmd.blend == BlendMode::None)
         {
             PixelRect clip = cmd.clip ? *cmd.clip : PixelRect{0, 0, frame->w, frame->h};
             for (uint32_t i = 0; i + 3 <= cmd.indexCount; i += 3)
@@ -348,6 +399,14 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
             // a side; such triangles are drawn from a copy of the region they use.
             bool bigTexture = cmd.texture->Width() > kMaxSoftwareTriangleTexture ||
                               cmd.texture->Height() > kMaxSoftwareTriangleTexture;
+            // Lone triangles in the blend modes SDL's software path is slowest at
+            // are drawn straight into the frame, pixel for pixel as SDL would.
+            const uint32_t* texels = nullptr;
+            int texelPitch = 0;
+            const bool directTexels = frame && (cmd.blend == BlendMode::Alpha || cmd.blend == BlendMode::None) &&
+                                      cmd.texture->ReadTexels(texels, texelPitch);
+            const PixelRect frameClip = frame ? (cmd.clip ? *cmd.clip : PixelRect{0, 0, frame->w, frame->h})
+                                              : PixelRect{};
             for (uint32_t i = 0; i + 3 <= cmd.indexCount;)
             {
                 int b = idx[i];
@@ -355,6 +414,19 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 // lone triangles never repeat an index.
                 bool quad = i + 6 <= cmd.indexCount && idx[i + 1] == b + 1 && idx[i + 2] == b + 2 &&
                             idx[i + 3] == b && idx[i + 4] == b + 2 && idx[i + 5] == b + 3;
+                if (!quad && directTexels)
+                {
+                    flushRun(i);
+                    if (sdlQueued)
+                    {
+                        SDL_RenderFlush(renderer);
+                        sdlQueued = false;
+                    }
+                    DrawTriangleDirect(frame, cmd, &mVertices[0], idx + i, texels, texelPitch, frameClip);
+                    runStart = i + 3;
+                    i += 3;
+                    continue;
+                }
                 if (!quad)
                 {
                     if (bigTexture)
@@ -438,8 +510,8 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                     i += 6; // drawn as it is by SDL's own rectangle path
                     continue;
                 }
-                bool created = false, opaque = false;
-                SDL_Texture* copy = copies->Get(cmd.texture, sx, sy, sw, sh, dw, dh, created, &opaque);
+                bool created = false, opaque = false, white = false;
+                SDL_Texture* copy = copies->Get(cmd.texture, sx, sy, sw, sh, dw, dh, created, &opaque, &white);
                 if (!copy)
                 {
                     // A cut rectangle is never handed to SDL whole.
@@ -459,6 +531,20 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 flushRun(i);
                 if (created)
                     applyClip(cmd.clip);
+                // A tinted white copy (a veil, a plain panel) is one colour: filled
+                // straight into the frame with the same pixels as SDL's tinted blit.
+                if (frame && white && blend == SDL_BLENDMODE_BLEND)
+                {
+                    if (sdlQueued)
+                    {
+                        SDL_RenderFlush(renderer);
+                        sdlQueued = false;
+                    }
+                    FillBlendedRect(frame, PixelRect::Intersect({x0, y0, dw, dh}, frameClip), tl.color);
+                    i += 6;
+                    runStart = i;
+                    continue;
+                }
                 // Opaque pixels under an opaque colour blend to a plain copy,
                 // which the software blit does several times faster.
                 const bool plain = blend == SDL_BLENDMODE_BLEND && opaque && tl.color.a == 255;

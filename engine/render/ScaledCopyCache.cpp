@@ -37,11 +37,13 @@ void ScaledCopyCache::Drop(List& list, List::iterator it)
 }
 
 SDL_Texture* ScaledCopyCache::Get(const TexturePtr& source, int x, int y, int w, int h, int width, int height,
-                                  bool& created, bool* opaque)
+                                  bool& created, bool* opaque, bool* white)
 {
     created = false;
     if (opaque)
         *opaque = false;
+    if (white)
+        *white = false;
     // A copy larger than the whole budget would only push everything else out.
     if (!source || !source->Handle() || w <= 0 || h <= 0 || width <= 0 || height <= 0 ||
         size_t(width) * size_t(height) * 4 > mMaxBytes)
@@ -64,6 +66,8 @@ SDL_Texture* ScaledCopyCache::Get(const TexturePtr& source, int x, int y, int w,
             it->lastUsed = mFrame;
             if (opaque)
                 *opaque = it->opaque;
+            if (white)
+                *white = it->white;
             return it->copy;
         }
         Drop(list, it); // another texture now lives at the old address
@@ -100,12 +104,15 @@ SDL_Texture* ScaledCopyCache::Get(const TexturePtr& source, int x, int y, int w,
     // The linear scale reads only texels of the region, and opaque texels
     // blend to opaque ones, so the source's word is the copy's.
     e.opaque = source->IsOpaque(x, y, w, h);
+    e.white = e.opaque && source->IsOpaqueWhite(x, y, w, h);
     mBytes += e.bytes;
     mFresh.push_front(std::move(e));
     mIndex.emplace(key, mFresh.begin());
     created = true;
     if (opaque)
         *opaque = mFresh.front().opaque;
+    if (white)
+        *white = mFresh.front().white;
     return copy;
 }
 

@@ -38,9 +38,10 @@ public:
     // null when it cannot be made. Changes the render target for a moment
     // when a copy is made, so callers re-apply their clip afterwards.
     // opaque (when given) tells whether every pixel of the copy is opaque,
-    // as far as the source knows (Texture::IsOpaque).
+    // as far as the source knows (Texture::IsOpaque); white whether every
+    // pixel is opaque white (a plain colour once tinted).
     SDL_Texture* Get(const TexturePtr& source, int x, int y, int w, int h, int width, int height, bool& created,
-                     bool* opaque = nullptr);
+                     bool* opaque = nullptr, bool* white = nullptr);
 
     // Starts a frame: drops the copies of the frame before last that were
     // used in no later frame, kept copies unused for `keepFrames` frames,
@@ -69,6 +70,7 @@ private:
         uint64_t lastUsed = 0;
         size_t bytes = 0;
         bool opaque = false;
+        bool white = false;
         bool kept = false; // used in more than one frame
     };
     using List = std::list<Entry>; // most recently used first

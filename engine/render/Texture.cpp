@@ -77,6 +77,54 @@ bool OpacityMap::AllOpaque(int x, int y, int w, int h) const
     return true;
 }
 
+bool Texture::ReadTexels(const uint32_t*& texels, int& pitchPixels) const
+{
+    if (!mReadable || !mHandle || !mRendererAlive.Alive())
+        return false;
+    // The software renderer hands out its own pixel memory here; nothing is written.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(mHandle, nullptr, &pixels, &pitch) != 0)
+        return false;
+    SDL_UnlockTexture(mHandle);
+    texels = static_cast<const uint32_t*>(pixels);
+    pitchPixels = pitch / 4;
+    return true;
+}
+
+bool Texture::IsOpaqueWhite(int x, int y, int w, int h) const
+{
+    const uint32_t* texels = nullptr;
+    int pitch = 0;
+    if (!IsOpaque(x, y, w, h) || !ReadTexels(texels, pitch))
+        return false;
+    for (int yy = y; yy < y + h; ++yy)
+        for (int xx = x; xx < x + w; ++xx)
+            if (texels[size_t(yy) * pitch + xx] != 0xFFFFFFFFu)
+                return false;
+    return true;
+}
+
+SDL_Texture* CreatePictureTexture(const RenderDevice& device, int width, int height, bool& readable)
+{
+    readable = false;
+    if (!device.IsOpen())
+        return nullptr;
+    SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(device.Renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // A streaming texture of the software renderer is a plain surface like a
+    // static one, and its pixels can be reached for drawing on the CPU.
+    SDL_Texture* t = SDL_CreateTexture(device.Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                       software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width,
+                                       height);
+    if (!t)
+        return nullptr;
+    readable = software;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
 bool Texture::Update(const uint8_t* rgba, int pitch)
 {
     if (!mHandle || !mStreaming || !rgba || !mRendererAlive.Alive())
@@ -169,9 +217,21 @@ TexturePtr CreateTextureFromSurface(const RenderDevice& device, SDL_Surface* sur
     if (surface->format->format != SDL_PIXELFORMAT_ARGB8888)
         converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_Surface* argb = converted ? converted : surface;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(device.Renderer(), argb);
+    bool readable = false;
+    SDL_Texture* t = nullptr;
+    if (argb && argb->format->format == SDL_PIXELFORMAT_ARGB8888)
+    {
+        t = CreatePictureTexture(device, argb->w, argb->h, readable);
+        SDL_LockSurface(argb);
+        if (t && SDL_UpdateTexture(t, nullptr, argb->pixels, argb->pitch) != 0)
+        {
+            SDL_DestroyTexture(t);
+            t = nullptr;
+        }
+        SDL_UnlockSurface(argb);
+    }
     std::shared_ptr<OpacityMap> opacity;
-    if (t && argb->format->format == SDL_PIXELFORMAT_ARGB8888)
+    if (t)
     {
         opacity = std::make_shared<OpacityMap>(argb->w, argb->h);
         SDL_LockSurface(argb);
@@ -187,10 +247,9 @@ TexturePtr CreateTextureFromSurface(const RenderDevice& device, SDL_Surface* sur
         Log::Error("Cannot create a texture: {0}", SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     auto texture = std::make_shared<Texture>(t, surface->w, surface->h, false, device.RendererWatch());
     texture->SetOpacity(std::move(opacity));
+    texture->SetReadable(readable);
     return texture;
 }
 

@@ -61,8 +61,17 @@ public:
     }
     void SetOpacity(std::shared_ptr<const OpacityMap> opacity) { mOpacity = std::move(opacity); }
 
+    // Whether every texel of the region is opaque white (readable textures only).
+    bool IsOpaqueWhite(int x, int y, int w, int h) const;
+
+    // The texels (ARGB8888 rows, pitch in pixels) of a picture texture on the
+    // software renderer, which keeps them in memory; false elsewhere.
+    bool ReadTexels(const uint32_t*& texels, int& pitchPixels) const;
+    void SetReadable(bool readable) { mReadable = readable; }
+
 private:
     std::shared_ptr<const OpacityMap> mOpacity;
+    bool mReadable = false;
     SDL_Texture* mHandle;
     int mWidth, mHeight;
     bool mStreaming;
@@ -85,6 +94,9 @@ SDL_Surface* DecodeImageSurface(const std::string& filePath, const void* bytes, 
                                 int height = 0);
 
 TexturePtr CreateTextureFromSurface(const RenderDevice& device, SDL_Surface* surface);
+// An empty ARGB8888 picture texture as CreateTextureFromSurface makes them:
+// on the software renderer one whose texels can be read (ReadTexels).
+SDL_Texture* CreatePictureTexture(const RenderDevice& device, int width, int height, bool& readable);
 // RGBA8 pixels, tightly packed unless pitch is given; streaming textures can be Update()d.
 TexturePtr CreateTextureFromPixels(const RenderDevice& device, const uint8_t* rgba, int width, int height,
                                    int pitch = 0, bool streaming = false);

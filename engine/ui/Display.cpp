@@ -101,7 +101,7 @@ void Display::RenderFrame()
     if (mWorldRenderer)
         mWorldRenderer(*mDevice);
     // The device's pre-scaled copies, where scaled blits are done pixel by pixel.
-    UIRenderer::Draw(mDevice->Renderer(), mDevice->Copies());
+    UIRenderer::Draw(mDevice->Renderer(), mDevice->Copies(), mDevice->FrameSurface());
     TakeScreenshots();
     mDevice->EndFrame();
 }
