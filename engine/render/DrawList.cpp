@@ -228,13 +228,10 @@ namespace
 {
 constexpr int kMaxSoftwareTriangleTexture = 1024;
 
-// Draws one triangle of a large texture from an unscaled copy of the texel
-// region its texture coordinates cover.
-template <typename ApplyClip>
-void DrawFromRegionCopy(SDL_Renderer* renderer, ScaledCopyCache& copies, const DrawCommand& cmd, const Vertex* verts,
-                        const int* tri, SDL_BlendMode blend, ApplyClip&& applyClip)
+// The texel region (x, y, w, h) a triangle's texture coordinates cover.
+PixelRect TexelRegion(const Texture& texture, const Vertex* verts, const int* tri)
 {
-    float tw = float(cmd.texture->Width()), th = float(cmd.texture->Height());
+    const float tw = float(texture.Width()), th = float(texture.Height());
     float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
     for (int k = 0; k < 3; ++k)
     {
@@ -244,10 +241,21 @@ void DrawFromRegionCopy(SDL_Renderer* renderer, ScaledCopyCache& copies, const D
         v0 = std::min(v0, v.uv.y);
         v1 = std::max(v1, v.uv.y);
     }
-    int rx = std::clamp(int(std::floor(u0 * tw)), 0, cmd.texture->Width() - 1);
-    int ry = std::clamp(int(std::floor(v0 * th)), 0, cmd.texture->Height() - 1);
-    int rw = std::clamp(int(std::ceil(u1 * tw)), rx + 1, cmd.texture->Width()) - rx;
-    int rh = std::clamp(int(std::ceil(v1 * th)), ry + 1, cmd.texture->Height()) - ry;
+    const int rx = std::clamp(int(std::floor(u0 * tw)), 0, texture.Width() - 1);
+    const int ry = std::clamp(int(std::floor(v0 * th)), 0, texture.Height() - 1);
+    return {rx, ry, std::clamp(int(std::ceil(u1 * tw)), rx + 1, texture.Width()) - rx,
+            std::clamp(int(std::ceil(v1 * th)), ry + 1, texture.Height()) - ry};
+}
+
+// Draws one triangle of a large texture from an unscaled copy of the texel
+// region its texture coordinates cover.
+template <typename ApplyClip>
+void DrawFromRegionCopy(SDL_Renderer* renderer, ScaledCopyCache& copies, const DrawCommand& cmd, const Vertex* verts,
+                        const int* tri, SDL_BlendMode blend, ApplyClip&& applyClip)
+{
+    float tw = float(cmd.texture->Width()), th = float(cmd.texture->Height());
+    const PixelRect region = TexelRegion(*cmd.texture, verts, tri);
+    const int rx = region.x, ry = region.y, rw = region.w, rh = region.h;
     if (rw > kMaxSoftwareTriangleTexture || rh > kMaxSoftwareTriangleTexture)
         return; // a region that large cannot be drawn safely by the software blit
     bool created = false;
@@ -289,19 +297,8 @@ void DrawTriangleDirect(SDL_Surface* frame, const DrawCommand& cmd, const Vertex
     }
     if (texW > kMaxSoftwareTriangleTexture || texH > kMaxSoftwareTriangleTexture)
     {
-        float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
-        for (int k = 0; k < 3; ++k)
-        {
-            const Vertex& v = verts[tri[k]];
-            u0 = std::min(u0, v.uv.x);
-            u1 = std::max(u1, v.uv.x);
-            v0 = std::min(v0, v.uv.y);
-            v1 = std::max(v1, v.uv.y);
-        }
-        const int rx = std::clamp(int(std::floor(u0 * tw)), 0, texW - 1);
-        const int ry = std::clamp(int(std::floor(v0 * th)), 0, texH - 1);
-        const int rw = std::clamp(int(std::ceil(u1 * tw)), rx + 1, texW) - rx;
-        const int rh = std::clamp(int(std::ceil(v1 * th)), ry + 1, texH) - ry;
+        const PixelRect region = TexelRegion(*cmd.texture, verts, tri);
+        const int rx = region.x, ry = region.y, rw = region.w, rh = region.h;
         if (rw > kMaxSoftwareTriangleTexture || rh > kMaxSoftwareTriangleTexture)
             return; // as DrawFromRegionCopy, which draws nothing then
         for (int k = 0; k < 3; ++k)
@@ -390,6 +387,45 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 FillFlatTriangle(frame, clip, a.position, b.position, c.position,
                                  SDL_MapRGBA(frame->format, a.color.r, a.color.g, a.color.b, a.color.a));
                 runStart = i + 3;
+            }
+        }
+        if (frame && !tex && cmd.blend == BlendMode::Alpha)
+        {
+            // Plain blended rectangles on whole pixels (a fading cover) are
+            // filled straight into the frame as SDL's blended fill does them.
+            const PixelRect clip = cmd.clip ? *cmd.clip : PixelRect{0, 0, frame->w, frame->h};
+            for (uint32_t i = 0; i + 6 <= cmd.indexCount;)
+            {
+                const int b = idx[i];
+                const bool quad = idx[i + 1] == b + 1 && idx[i + 2] == b + 2 && idx[i + 3] == b &&
+                                  idx[i + 4] == b + 2 && idx[i + 5] == b + 3;
+                if (!quad)
+                {
+                    i += 3;
+                    continue;
+                }
+                const Vertex& tl = mVertices[b];
+                const Vertex& br = mVertices[b + 2];
+                const bool whole = tl.position.x == std::floor(tl.position.x) &&
+                                   tl.position.y == std::floor(tl.position.y) &&
+                                   br.position.x == std::floor(br.position.x) &&
+                                   br.position.y == std::floor(br.position.y);
+                if (!whole)
+                {
+                    i += 6;
+                    continue;
+                }
+                flushRun(i);
+                if (sdlQueued)
+                {
+                    SDL_RenderFlush(renderer);
+                    sdlQueued = false;
+                }
+                const PixelRect rect{int(tl.position.x), int(tl.position.y), int(br.position.x - tl.position.x),
+                                     int(br.position.y - tl.position.y)};
+                FillBlendedRect(frame, PixelRect::Intersect(rect, clip), tl.color);
+                i += 6;
+                runStart = i;
             }
         }
         if (copies && tex)

@@ -167,9 +167,9 @@ TEST(DirectTriangles, MatchSdlsSoftwareRendererExactly)
     EXPECT_EQ(cases, 360);
 }
 
-// A tinted white picture stretched over the frame (a veil) is filled straight
-// into it with exactly the pixels of SDL's tinted blit: any tint, any alpha,
-// clipped or not.
+// A tinted white picture stretched over the frame (a veil), and a plain
+// blended rectangle, are filled straight into it with exactly the pixels of
+// SDL's tinted blit and blended fill: any tint, any alpha, clipped or not.
 TEST(DirectTriangles, TintedWhiteRectanglesMatchSdlExactly)
 {
     constexpr int kW = 120, kH = 90;
@@ -210,6 +210,11 @@ TEST(DirectTriangles, TintedWhiteRectanglesMatchSdlExactly)
         engine::Vertex q[4] = {{{x0, y0}, tint, {0, 0}}, {{x0 + 100, y0}, tint, {1, 0}},
                                {{x0 + 100, y0 + 70}, tint, {1, 1}}, {{x0, y0 + 70}, tint, {0, 1}}};
         list.AddQuad(whiteTex, engine::BlendMode::Alpha, q);
+        // A plain rectangle of the same tint, on whole pixels and off them.
+        const float shift = (round % 3 == 0) ? 0.0f : 0.37f;
+        engine::Vertex plain[4] = {{{x0 + 20 + shift, y0 + 10}, tint, {}}, {{x0 + 90, y0 + 10}, tint, {}},
+                                   {{x0 + 90, y0 + 60 + shift}, tint, {}}, {{x0 + 20 + shift, y0 + 60 + shift}, tint, {}}};
+        list.AddQuad(nullptr, engine::BlendMode::Alpha, plain);
         // Twice: the second frame takes the copy kept from the first.
         for (int pass = 0; pass < 2; ++pass)
         {
