@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -47,7 +48,7 @@ void UseDummyDrivers()
 }
 } // namespace
 
-int RunApp(const std::string& program, const std::vector<std::string>& args)
+std::optional<int> StartApp(const std::string& program, const std::vector<std::string>& args)
 {
     Settings settings;
     std::string error;
@@ -167,7 +168,11 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     });
 
     Log::Info("Start: scene '{0}', {1}", start, settings.headless ? "headless" : "windowed");
-    long long frames = engine.Run(settings.frames);
+    return std::nullopt;
+}
+
+int StopApp(long long frames)
+{
     // Every object gets its OnDisable/OnDestroy while the display still exists.
     GameApplication::SetShuttingDown(true);
     World::Instance().Reset();
@@ -176,4 +181,11 @@ int RunApp(const std::string& program, const std::vector<std::string>& args)
     Log::Info("Stop after {0} frames{1}", frames, fatal ? Format(", {0} fatal errors", fatal) : std::string());
     Log::CloseFile();
     return fatal > 0 ? 1 : 0;
+}
+
+int RunApp(const std::string& program, const std::vector<std::string>& args)
+{
+    if (std::optional<int> early = StartApp(program, args))
+        return *early;
+    return StopApp(Engine::Instance().Run(Settings::Current().frames));
 }

@@ -14,6 +14,8 @@
 #     One Google Benchmark executable from the .cpp files of the current folder.
 
 set(BREKKA_DATA_ROOT "${PROJECT_SOURCE_DIR}/data")
+# The atlases' sheets rasterised at build time (tools/bake-art).
+set(BREKKA_BAKED_ROOT "${PROJECT_BINARY_DIR}/baked-art")
 
 function(brekka_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -22,7 +24,8 @@ function(brekka_library name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-    target_compile_definitions(${name} PRIVATE BREKKA_DEFAULT_DATA_ROOT="${BREKKA_DATA_ROOT}")
+    target_compile_definitions(${name} PRIVATE BREKKA_DEFAULT_DATA_ROOT="${BREKKA_DATA_ROOT}"
+      BREKKA_DEFAULT_BAKED_ROOT="${BREKKA_BAKED_ROOT}")
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")

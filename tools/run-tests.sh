@@ -2,8 +2,10 @@
 # Installs what is missing, builds and runs the whole test suite.
 #   tools/run-tests.sh             Release build in build/
 #   tools/run-tests.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+# BREKKA_JOBS lowers the build and test parallelism from the number of cores.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/tools/jobs.sh"
 "$root/tools/setup.sh"
 
 dir="$root/build"
@@ -18,5 +20,4 @@ fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-jobs="$(nproc 2>/dev/null || echo 4)"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600

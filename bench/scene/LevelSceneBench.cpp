@@ -8,7 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -197,9 +199,11 @@ void BM_LevelSceneCannonStreamStep(benchmark::State& state)
     {
         if (steps == kStepsPerReplay)
         {
+            state.PauseTiming();
             screen.Replay();
             screen.StartCannonStream(1.0f);
             steps = 0;
+            state.ResumeTiming();
         }
         LevelScreen::KeepFiring();
         Time::BeginFrame(dt);
@@ -211,12 +215,15 @@ void BM_LevelSceneCannonStreamStep(benchmark::State& state)
         Time::SetInFixedStep(false);
         const auto end = BenchClock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        // The rest of the frame is not the step: out of the CPU column too.
+        state.PauseTiming();
         RestOfFrame();
         if (++steps % 10 == 0)
         {
             balls += LevelScreen::BallsInFlight(s);
             samples += 1;
         }
+        state.ResumeTiming();
     }
     state.counters["blocks"] = screen.Level().blocks;
     state.counters["level"] = screen.Level().number;
@@ -264,13 +271,15 @@ BENCHMARK(BM_LevelSceneAimStep)->Unit(benchmark::kMicrosecond);
 
 // One whole frame of the level screen mid-play (a cannon stream over the
 // full board): the fixed steps that fall in it, input, updates, tweens and
-// the software render of the 3D board and the heads-up display.
+// the software render of the 3D board and the heads-up display. p50 and p99
+// are the median and 99th-percentile frame.
 void BM_LevelSceneFrame(benchmark::State& state)
 {
     LevelScreen& screen = LevelScreen::Get();
     GameScene& s = *screen.Scene();
     constexpr int kFramesPerReplay = 180;
     int frames = kFramesPerReplay;
+    std::vector<double> frameMs;
     for (auto _ : state)
     {
         if (frames == kFramesPerReplay)
@@ -282,9 +291,18 @@ void BM_LevelSceneFrame(benchmark::State& state)
             state.ResumeTiming();
         }
         LevelScreen::KeepFiring();
+        const auto start = BenchClock::now();
         Engine::Instance().Tick(Engine::kHeadlessFrameTime);
+        frameMs.push_back(std::chrono::duration<double, std::milli>(BenchClock::now() - start).count());
         ++frames;
     }
+    std::sort(frameMs.begin(), frameMs.end());
+    auto percentile = [&](double p) {
+        const size_t rank = size_t(std::ceil(p / 100.0 * double(frameMs.size())));
+        return frameMs.empty() ? 0.0 : frameMs[std::clamp<size_t>(rank, 1, frameMs.size()) - 1];
+    };
+    state.counters["p50_ms"] = percentile(50);
+    state.counters["p99_ms"] = percentile(99);
     state.counters["balls_in_flight"] = LevelScreen::BallsInFlight(s);
     const LogicalSize size = Display::Instance().Device().Size();
     state.counters["width"] = size.width;

@@ -97,24 +97,7 @@ Vec3 CameraView::WorldToScreenPoint(const Vec3& world) const
 
 Vec3 CameraView::ScreenToWorldPoint(const Vec3& s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
 
-Vec3 CameraView::CameraToScreen(const Vec3& c) const
-{
-    Vec2 half = HalfExtents();
-    Rect r = PixelRect();
-    float nx, ny;
-    if (orthographic)
-    {
-        nx = c.x / half.x;
-        ny = c.y / half.y;
-    }
-    else
-    {
-        float z = c.z > 1e-6f ? c.z : 1e-6f;
-        nx = c.x / (z * half.x);
-        ny = c.y / (z * half.y);
-    }
-    return {r.x + (nx * 0.5f + 0.5f) * r.width, r.YMax() - (ny * 0.5f + 0.5f) * r.height, c.z};
-}
+Vec3 CameraView::CameraToScreen(const Vec3& c) const { return CameraToScreenProjector()(c); }
 
 float CameraView::WorldUnitsPerPixel(float depth) const
 {

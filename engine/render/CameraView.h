@@ -58,6 +58,32 @@ public:
     // Camera-space point to screen pixels (z kept). Points at or behind the
     // camera plane of a perspective camera have no image; callers clip first.
     Vec3 CameraToScreen(const Vec3& local) const;
+    // The same map with the camera's constants worked out once, for
+    // projecting many points (a frame's meshes); the very same results.
+    struct Projector
+    {
+        Vec2 half;
+        Rect pixels;
+        bool orthographic = false;
+        Vec3 operator()(const Vec3& c) const
+        {
+            float nx, ny;
+            if (orthographic)
+            {
+                nx = c.x / half.x;
+                ny = c.y / half.y;
+            }
+            else
+            {
+                const float z = c.z > 1e-6f ? c.z : 1e-6f;
+                nx = c.x / (z * half.x);
+                ny = c.y / (z * half.y);
+            }
+            return {pixels.x + (nx * 0.5f + 0.5f) * pixels.width, pixels.YMax() - (ny * 0.5f + 0.5f) * pixels.height,
+                    c.z};
+        }
+    };
+    Projector CameraToScreenProjector() const { return {HalfExtents(), PixelRect(), orthographic}; }
     // World units per screen pixel at the given depth (for sizing billboards).
     float WorldUnitsPerPixel(float depth) const;
     // Whether a layer (0..31) is drawn by this camera.

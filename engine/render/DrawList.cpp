@@ -228,13 +228,10 @@ namespace
 {
 constexpr int kMaxSoftwareTriangleTexture = 1024;
 
-// Draws one triangle of a large texture from an unscaled copy of the texel
-// region its texture coordinates cover.
-template <typename ApplyClip>
-void DrawFromRegionCopy(SDL_Renderer* renderer, ScaledCopyCache& copies, const DrawCommand& cmd, const Vertex* verts,
-                        const int* tri, SDL_BlendMode blend, ApplyClip&& applyClip)
+// The texel region (x, y, w, h) a triangle's texture coordinates cover.
+PixelRect TexelRegion(const Texture& texture, const Vertex* verts, const int* tri)
 {
-    float tw = float(cmd.texture->Width()), th = float(cmd.texture->Height());
+    const float tw = float(texture.Width()), th = float(texture.Height());
     float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
     for (int k = 0; k < 3; ++k)
     {
@@ -244,10 +241,21 @@ void DrawFromRegionCopy(SDL_Renderer* renderer, ScaledCopyCache& copies, const D
         v0 = std::min(v0, v.uv.y);
         v1 = std::max(v1, v.uv.y);
     }
-    int rx = std::clamp(int(std::floor(u0 * tw)), 0, cmd.texture->Width() - 1);
-    int ry = std::clamp(int(std::floor(v0 * th)), 0, cmd.texture->Height() - 1);
-    int rw = std::clamp(int(std::ceil(u1 * tw)), rx + 1, cmd.texture->Width()) - rx;
-    int rh = std::clamp(int(std::ceil(v1 * th)), ry + 1, cmd.texture->Height()) - ry;
+    const int rx = std::clamp(int(std::floor(u0 * tw)), 0, texture.Width() - 1);
+    const int ry = std::clamp(int(std::floor(v0 * th)), 0, texture.Height() - 1);
+    return {rx, ry, std::clamp(int(std::ceil(u1 * tw)), rx + 1, texture.Width()) - rx,
+            std::clamp(int(std::ceil(v1 * th)), ry + 1, texture.Height()) - ry};
+}
+
+// Draws one triangle of a large texture from an unscaled copy of the texel
+// region its texture coordinates cover.
+template <typename ApplyClip>
+void DrawFromRegionCopy(SDL_Renderer* renderer, ScaledCopyCache& copies, const DrawCommand& cmd, const Vertex* verts,
+                        const int* tri, SDL_BlendMode blend, ApplyClip&& applyClip)
+{
+    float tw = float(cmd.texture->Width()), th = float(cmd.texture->Height());
+    const PixelRect region = TexelRegion(*cmd.texture, verts, tri);
+    const int rx = region.x, ry = region.y, rw = region.w, rh = region.h;
     if (rw > kMaxSoftwareTriangleTexture || rh > kMaxSoftwareTriangleTexture)
         return; // a region that large cannot be drawn safely by the software blit
     bool created = false;
@@ -271,9 +279,49 @@ void DrawFromRegionCopy(SDL_Renderer* renderer, ScaledCopyCache& copies, const D
     SDL_SetTextureBlendMode(copy, blend);
     SDL_RenderGeometry(renderer, copy, local, 3, nullptr, 0);
 }
+// One lone triangle drawn into the frame as SDL would draw it: its points
+// truncated as SDL takes them, and for a texture past 1024 texels a side the
+// texels of the region copy SDL would have been given (DrawFromRegionCopy).
+void DrawTriangleDirect(SDL_Surface* frame, const DrawCommand& cmd, const Vertex* verts, const int* tri,
+                        const uint32_t* texels, int texelPitch, const PixelRect& clip)
+{
+    const int texW = cmd.texture->Width(), texH = cmd.texture->Height();
+    const float tw = float(texW), th = float(texH);
+    TrianglePoint src[3], dst[3];
+    Rgba8 colors[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const Vertex& v = verts[tri[k]];
+        dst[k] = {int(v.position.x), int(v.position.y)};
+        colors[k] = v.color;
+    }
+    if (texW > kMaxSoftwareTriangleTexture || texH > kMaxSoftwareTriangleTexture)
+    {
+        const PixelRect region = TexelRegion(*cmd.texture, verts, tri);
+        const int rx = region.x, ry = region.y, rw = region.w, rh = region.h;
+        if (rw > kMaxSoftwareTriangleTexture || rh > kMaxSoftwareTriangleTexture)
+            return; // as DrawFromRegionCopy, which draws nothing then
+        for (int k = 0; k < 3; ++k)
+        {
+            const Vertex& v = verts[tri[k]];
+            const float lu = std::clamp((v.uv.x * tw - float(rx)) / float(rw), 0.0f, 1.0f);
+            const float lv = std::clamp((v.uv.y * th - float(ry)) / float(rh), 0.0f, 1.0f);
+            src[k] = {int(lu * float(rw)), int(lv * float(rh))};
+        }
+        BlitTexturedTriangle(frame, clip, texels + size_t(ry) * texelPitch + rx, texelPitch, rw, rh, src, dst, colors,
+                             cmd.blend == BlendMode::Alpha);
+        return;
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        const Vertex& v = verts[tri[k]];
+        src[k] = {int(v.uv.x * tw), int(v.uv.y * th)};
+    }
+    BlitTexturedTriangle(frame, clip, texels, texelPitch, texW, texH, src, dst, colors, cmd.blend == BlendMode::Alpha);
+}
 } // namespace
 
-void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surface* frame) const
+void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surface* frame, bool flatFills) const
 {
     if (!renderer || mCommands.empty())
         return;
@@ -320,7 +368,7 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 sdlQueued = true;
             }
         };
-        if (frame && !tex && cmd.blend == BlendMode::None)
+        if (frame && flatFills && !tex && cmd.blend == BlendMode::None)
         {
             PixelRect clip = cmd.clip ? *cmd.clip : PixelRect{0, 0, frame->w, frame->h};
             for (uint32_t i = 0; i + 3 <= cmd.indexCount; i += 3)
@@ -341,6 +389,45 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 runStart = i + 3;
             }
         }
+        if (frame && !tex && cmd.blend == BlendMode::Alpha)
+        {
+            // Plain blended rectangles on whole pixels (a fading cover) are
+            // filled straight into the frame as SDL's blended fill does them.
+            const PixelRect clip = cmd.clip ? *cmd.clip : PixelRect{0, 0, frame->w, frame->h};
+            for (uint32_t i = 0; i + 6 <= cmd.indexCount;)
+            {
+                const int b = idx[i];
+                const bool quad = idx[i + 1] == b + 1 && idx[i + 2] == b + 2 && idx[i + 3] == b &&
+                                  idx[i + 4] == b + 2 && idx[i + 5] == b + 3;
+                if (!quad)
+                {
+                    i += 3;
+                    continue;
+                }
+                const Vertex& tl = mVertices[b];
+                const Vertex& br = mVertices[b + 2];
+                const bool whole = tl.position.x == std::floor(tl.position.x) &&
+                                   tl.position.y == std::floor(tl.position.y) &&
+                                   br.position.x == std::floor(br.position.x) &&
+                                   br.position.y == std::floor(br.position.y);
+                if (!whole)
+                {
+                    i += 6;
+                    continue;
+                }
+                flushRun(i);
+                if (sdlQueued)
+                {
+                    SDL_RenderFlush(renderer);
+                    sdlQueued = false;
+                }
+                const PixelRect rect{int(tl.position.x), int(tl.position.y), int(br.position.x - tl.position.x),
+                                     int(br.position.y - tl.position.y)};
+                FillBlendedRect(frame, PixelRect::Intersect(rect, clip), tl.color);
+                i += 6;
+                runStart = i;
+            }
+        }
         if (copies && tex)
         {
             float tw = float(cmd.texture->Width()), th = float(cmd.texture->Height());
@@ -348,6 +435,14 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
             // a side; such triangles are drawn from a copy of the region they use.
             bool bigTexture = cmd.texture->Width() > kMaxSoftwareTriangleTexture ||
                               cmd.texture->Height() > kMaxSoftwareTriangleTexture;
+            // Lone triangles in the blend modes SDL's software path is slowest at
+            // are drawn straight into the frame, pixel for pixel as SDL would.
+            const uint32_t* texels = nullptr;
+            int texelPitch = 0;
+            const bool directTexels = frame && (cmd.blend == BlendMode::Alpha || cmd.blend == BlendMode::None) &&
+                                      cmd.texture->ReadTexels(texels, texelPitch);
+            const PixelRect frameClip = frame ? (cmd.clip ? *cmd.clip : PixelRect{0, 0, frame->w, frame->h})
+                                              : PixelRect{};
             for (uint32_t i = 0; i + 3 <= cmd.indexCount;)
             {
                 int b = idx[i];
@@ -355,6 +450,19 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 // lone triangles never repeat an index.
                 bool quad = i + 6 <= cmd.indexCount && idx[i + 1] == b + 1 && idx[i + 2] == b + 2 &&
                             idx[i + 3] == b && idx[i + 4] == b + 2 && idx[i + 5] == b + 3;
+                if (!quad && directTexels)
+                {
+                    flushRun(i);
+                    if (sdlQueued)
+                    {
+                        SDL_RenderFlush(renderer);
+                        sdlQueued = false;
+                    }
+                    DrawTriangleDirect(frame, cmd, &mVertices[0], idx + i, texels, texelPitch, frameClip);
+                    runStart = i + 3;
+                    i += 3;
+                    continue;
+                }
                 if (!quad)
                 {
                     if (bigTexture)
@@ -438,8 +546,8 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                     i += 6; // drawn as it is by SDL's own rectangle path
                     continue;
                 }
-                bool created = false, opaque = false;
-                SDL_Texture* copy = copies->Get(cmd.texture, sx, sy, sw, sh, dw, dh, created, &opaque);
+                bool created = false, opaque = false, white = false;
+                SDL_Texture* copy = copies->Get(cmd.texture, sx, sy, sw, sh, dw, dh, created, &opaque, &white);
                 if (!copy)
                 {
                     // A cut rectangle is never handed to SDL whole.
@@ -459,6 +567,20 @@ void DrawList::Flush(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surfac
                 flushRun(i);
                 if (created)
                     applyClip(cmd.clip);
+                // A tinted white copy (a veil, a plain panel) is one colour: filled
+                // straight into the frame with the same pixels as SDL's tinted blit.
+                if (frame && white && blend == SDL_BLENDMODE_BLEND)
+                {
+                    if (sdlQueued)
+                    {
+                        SDL_RenderFlush(renderer);
+                        sdlQueued = false;
+                    }
+                    FillBlendedRect(frame, PixelRect::Intersect({x0, y0, dw, dh}, frameClip), tl.color);
+                    i += 6;
+                    runStart = i;
+                    continue;
+                }
                 // Opaque pixels under an opaque colour blend to a plain copy,
                 // which the software blit does several times faster.
                 const bool plain = blend == SDL_BLENDMODE_BLEND && opaque && tl.color.a == 255;

@@ -89,8 +89,11 @@ public:
     // Renders every command in order; restores the renderer's clip afterwards.
     // Software-renderer shortcuts: with a copy cache, scaled textured
     // rectangles are drawn from pre-scaled copies; with the frame surface,
-    // flat opaque untextured triangles are filled into it directly.
-    void Flush(SDL_Renderer* renderer, ScaledCopyCache* copies = nullptr, SDL_Surface* frame = nullptr) const;
+    // textured triangles are drawn into it directly (the same pixels as SDL's),
+    // and with flatFills too, flat opaque untextured triangles are filled
+    // into it by scanline.
+    void Flush(SDL_Renderer* renderer, ScaledCopyCache* copies = nullptr, SDL_Surface* frame = nullptr,
+               bool flatFills = true) const;
 
 private:
     static bool AsUprightQuad(std::span<const Vertex> vertices, std::span<const int> six, bool textured,

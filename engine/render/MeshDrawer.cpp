@@ -125,6 +125,7 @@ void MeshDrawer::DrawOne(const CameraView& camera, const MeshDrawItem& item, Mes
         end = std::min(end, (size_t(std::max(0, range.start)) + size_t(std::max(0, range.count))) / 3);
     }
     stats.trianglesIn += end > first ? end - first : 0;
+    const CameraView::Projector project = camera.CameraToScreenProjector();
     for (size_t t = first; t < end; ++t)
     {
         int ia = mesh.indices[t * 3], ib = mesh.indices[t * 3 + 1], ic = mesh.indices[t * 3 + 2];
@@ -178,7 +179,7 @@ void MeshDrawer::DrawOne(const CameraView& camera, const MeshDrawItem& item, Mes
             float depth = 0;
             for (int q = 0; q < 3; ++q)
             {
-                Vec3 s = camera.CameraToScreen(corner[q]->p);
+                Vec3 s = project(corner[q]->p);
                 tri.v[q] = {{s.x, s.y}, Rgba8::From(corner[q]->color), corner[q]->uv};
                 depth += corner[q]->p.z;
             }
@@ -198,12 +199,13 @@ void AddWorldGeometry(DrawList& list, const TexturePtr& texture, BlendMode blend
     thread_local std::vector<float> depth;
     thread_local std::vector<int> kept;
     mapped.assign(geometry.vertices.begin(), geometry.vertices.end());
+    const CameraView::Projector project = camera.CameraToScreenProjector();
     depth.resize(mapped.size());
     for (size_t i = 0; i < mapped.size(); ++i)
     {
         Vec3 c = toCamera.MultiplyPoint(Vec3{geometry.vertices[i].position, 0.0f});
         depth[i] = c.z;
-        Vec3 s = camera.CameraToScreen(c);
+        Vec3 s = project(c);
         mapped[i].position = {s.x, s.y};
     }
     kept.clear();

@@ -91,6 +91,11 @@ public:
     // Draws a list on this device (with the software renderer's copy cache).
     void Submit(const DrawList& list);
     uint64_t FrameCount() const { return mFrame; }
+    // The software renderer's pre-scaled copies (null on other renderers),
+    // shared by everything drawn on this device.
+    ScaledCopyCache* Copies() const { return mCopies.get(); }
+    // The headless frame buffer, which draws may write directly; null in a window.
+    SDL_Surface* FrameSurface() const { return mHeadless ? mSurface : nullptr; }
 
     // The current frame as tightly packed RGBA8 rows, top row first. Call it
     // before EndFrame: the back buffer is undefined after present.

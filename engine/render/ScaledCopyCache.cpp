@@ -2,11 +2,18 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <vector>
+#include <functional>
 
 namespace engine
 {
+
+size_t ScaledCopyCache::KeyHash::operator()(const Key& k) const
+{
+    size_t h = std::hash<const void*>()(k.source);
+    for (int v : {k.x, k.y, k.w, k.h, k.width, k.height})
+        h = h * 0x9e3779b97f4a7c15ull + size_t(uint32_t(v));
+    return h;
+}
 
 ScaledCopyCache::ScaledCopyCache(SDL_Renderer* renderer, size_t maxBytes) : mRenderer(renderer), mMaxBytes(maxBytes)
 {
@@ -14,41 +21,56 @@ ScaledCopyCache::ScaledCopyCache(SDL_Renderer* renderer, size_t maxBytes) : mRen
 
 ScaledCopyCache::~ScaledCopyCache()
 {
-    for (auto& [key, e] : mEntries)
-        if (e.copy)
-            SDL_DestroyTexture(e.copy);
+    for (List* list : {&mFresh, &mKept})
+        for (Entry& e : *list)
+            if (e.copy)
+                SDL_DestroyTexture(e.copy);
 }
 
-void ScaledCopyCache::Drop(std::map<Key, Entry>::iterator it)
+void ScaledCopyCache::Drop(List& list, List::iterator it)
 {
-    if (it->second.copy)
-        SDL_DestroyTexture(it->second.copy);
-    mBytes -= it->second.bytes;
-    mEntries.erase(it);
+    if (it->copy)
+        SDL_DestroyTexture(it->copy);
+    mBytes -= it->bytes;
+    mIndex.erase(it->key);
+    list.erase(it);
 }
 
 SDL_Texture* ScaledCopyCache::Get(const TexturePtr& source, int x, int y, int w, int h, int width, int height,
-                                  bool& created, bool* opaque)
+                                  bool& created, bool* opaque, bool* white)
 {
     created = false;
     if (opaque)
         *opaque = false;
+    if (white)
+        *white = false;
     // A copy larger than the whole budget would only push everything else out.
     if (!source || !source->Handle() || w <= 0 || h <= 0 || width <= 0 || height <= 0 ||
         size_t(width) * size_t(height) * 4 > mMaxBytes)
         return nullptr;
-    Key key{source.get(), x, y, w, h, width, height};
-    auto it = mEntries.find(key);
-    if (it != mEntries.end())
+    const Key key{source.get(), x, y, w, h, width, height};
+    if (auto found = mIndex.find(key); found != mIndex.end())
     {
-        if (it->second.source.lock() == source)
+        List::iterator it = found->second;
+        List& list = it->kept ? mKept : mFresh;
+        if (it->source.lock() == source)
         {
-            it->second.lastUsed = mFrame;
+            // Used again in a later frame: it is worth keeping.
+            if (!it->kept && it->lastUsed < mFrame)
+            {
+                it->kept = true;
+                mKept.splice(mKept.begin(), mFresh, it);
+            }
+            else
+                list.splice(list.begin(), list, it);
+            it->lastUsed = mFrame;
             if (opaque)
-                *opaque = it->second.opaque;
-            return it->second.copy;
+                *opaque = it->opaque;
+            if (white)
+                *white = it->white;
+            return it->copy;
         }
-        Drop(it); // another texture now lives at the old address
+        Drop(list, it); // another texture now lives at the old address
     }
     SDL_Texture* copy = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!copy)
@@ -68,52 +90,42 @@ SDL_Texture* ScaledCopyCache::Get(const TexturePtr& source, int x, int y, int w,
     SDL_SetTextureAlphaMod(src, 255);
     SDL_Rect srcRect{x, y, w, h};
     SDL_RenderCopy(mRenderer, src, &srcRect, nullptr);
-    // Read back once, so that callers may blit an opaque copy without blending.
-    bool allOpaque = false;
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0)
-        allOpaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
     SDL_SetRenderTarget(mRenderer, previousTarget);
     SDL_SetTextureBlendMode(src, srcBlend);
     SDL_SetTextureColorMod(src, r, g, b);
     SDL_SetTextureAlphaMod(src, a);
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     Entry e;
+    e.key = key;
     e.source = source;
     e.copy = copy;
     e.lastUsed = mFrame;
     e.bytes = size_t(width) * height * 4;
-    e.opaque = allOpaque;
+    // The linear scale reads only texels of the region, and opaque texels
+    // blend to opaque ones, so the source's word is the copy's.
+    e.opaque = source->IsOpaque(x, y, w, h);
+    e.white = e.opaque && source->IsOpaqueWhite(x, y, w, h);
     mBytes += e.bytes;
-    mEntries.emplace(key, std::move(e));
+    mFresh.push_front(std::move(e));
+    mIndex.emplace(key, mFresh.begin());
     created = true;
     if (opaque)
-        *opaque = allOpaque;
+        *opaque = mFresh.front().opaque;
+    if (white)
+        *white = mFresh.front().white;
     return copy;
 }
 
 void ScaledCopyCache::NextFrame(uint64_t keepFrames)
 {
     ++mFrame;
-    for (auto it = mEntries.begin(); it != mEntries.end();)
-    {
-        auto next = std::next(it);
-        if (it->second.source.expired() || mFrame - it->second.lastUsed > keepFrames)
-            Drop(it);
-        it = next;
-    }
-    if (mBytes <= mMaxBytes)
-        return;
-    std::vector<std::pair<uint64_t, Key>> byAge;
-    for (const auto& [key, e] : mEntries)
-        byAge.emplace_back(e.lastUsed, key);
-    std::sort(byAge.begin(), byAge.end());
-    for (const auto& [age, key] : byAge)
-    {
-        if (mBytes <= mMaxBytes)
-            break;
-        Drop(mEntries.find(key));
-    }
+    // Fresh copies not used since the frame before last were passing sizes.
+    while (!mFresh.empty() && mFresh.back().lastUsed + 1 < mFrame)
+        Drop(mFresh, std::prev(mFresh.end()));
+    while (!mKept.empty() && (mFrame - mKept.back().lastUsed > keepFrames || mBytes > mMaxBytes))
+        Drop(mKept, std::prev(mKept.end()));
+    while (!mFresh.empty() && mBytes > mMaxBytes)
+        Drop(mFresh, std::prev(mFresh.end()));
 }
 
 } // namespace engine

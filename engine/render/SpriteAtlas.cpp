@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/render/BakedArt.h"
 #include "engine/render/RenderDevice.h"
 
 namespace engine
@@ -49,20 +50,19 @@ PackResult ShelfPack(const std::vector<PackInput>& sizes, int maxWidth, int padd
     return result;
 }
 
-std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const RenderDevice& device, const std::string& dataRoot,
-                                               std::string_view atlasPath)
+std::optional<nlohmann::json> SpriteAtlas::ReadDocument(const std::string& dataRoot, std::string_view atlasPath)
 {
     auto file = ResolveDataPath(dataRoot, std::string(atlasPath) + ".atlas.json");
     if (!file)
     {
         Log::Error("Atlas path refused: \"{0}\"", atlasPath);
-        return nullptr;
+        return std::nullopt;
     }
     std::ifstream in(*file, std::ios::binary);
     if (!in)
     {
         Log::Error("Atlas \"{0}\" not found ({1})", atlasPath, *file);
-        return nullptr;
+        return std::nullopt;
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
@@ -71,9 +71,16 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const RenderDevice& device, const
     if (doc.is_discarded())
     {
         Log::Error("Atlas \"{0}\" is not valid JSON", atlasPath);
-        return nullptr;
+        return std::nullopt;
     }
-    return FromJson(device, dataRoot, atlasPath, doc);
+    return doc;
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const RenderDevice& device, const std::string& dataRoot,
+                                               std::string_view atlasPath)
+{
+    auto doc = ReadDocument(dataRoot, atlasPath);
+    return doc ? FromJson(device, dataRoot, atlasPath, *doc) : nullptr;
 }
 
 namespace
@@ -105,10 +112,22 @@ bool ReadFloats(const nlohmann::json& v, size_t count, float* out)
     return true;
 }
 
-// The image at exactly w x h: SVGs are rasterised at that size, bitmaps scaled.
-SDL_Surface* LoadAtSize(const std::string& file, int w, int h)
+bool ReadWholeFile(const std::string& path, std::string& out)
 {
-    SDL_Surface* s = LoadImageSurface(file, w, h);
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    out = buffer.str();
+    return !in.bad();
+}
+
+// The image at exactly w x h from its file's bytes: SVGs are rasterised at
+// that size, bitmaps scaled.
+SDL_Surface* DecodeAtSize(const std::string& file, const std::string& bytes, int w, int h)
+{
+    SDL_Surface* s = DecodeImageSurface(file, bytes.data(), bytes.size(), w, h);
     if (!s || (s->w == w && s->h == h))
         return s;
     SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -121,24 +140,26 @@ SDL_Surface* LoadAtSize(const std::string& file, int w, int h)
     return scaled;
 }
 
-} // namespace
-
-std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const RenderDevice& device, const std::string& dataRoot,
-                                                   std::string_view atlasPath, const nlohmann::json& doc)
+// One sprite of an atlas with its source file's bytes.
+struct Source
 {
-    auto atlas = std::make_shared<SpriteAtlas>();
-    atlas->mPath = std::string(atlasPath);
+    Sprite sprite;
+    std::string file; // as the atlas names it
+    std::string path; // under the data root
+    std::string bytes;
+    int w = 0, h = 0;
+};
+
+// The atlas's well-formed entries whose files could be read, in the order
+// they are packed; every other entry is logged and left out.
+std::vector<Source> ReadSources(const std::string& dataRoot, std::string_view atlasPath, const nlohmann::json& doc)
+{
+    std::vector<Source> sources;
     if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object())
     {
         Log::Error("Atlas \"{0}\": no \"sprites\" object", atlasPath);
-        return atlas;
+        return sources;
     }
-    struct Pending
-    {
-        Sprite sprite;
-        SDL_Surface* surface;
-    };
-    std::vector<Pending> pending;
     for (const auto& [name, entry] : doc["sprites"].items())
     {
         int w = 0, h = 0;
@@ -149,7 +170,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const RenderDevice& device, c
                        name, kMaxSpriteSide);
             continue;
         }
-        Sprite sprite;
+        Source src;
+        Sprite& sprite = src.sprite;
         sprite.name = name;
         float border[4] = {0, 0, 0, 0};
         if (entry.contains("border") && !ReadFloats(entry["border"], 4, border))
@@ -166,57 +188,154 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const RenderDevice& device, c
             pivot[0] = pivot[1] = 0.5f;
         }
         sprite.pivot = {pivot[0], pivot[1]};
-        std::string fileRel = entry["file"].get<std::string>();
-        auto file = ResolveDataPath(dataRoot, fileRel);
+        src.file = entry["file"].get<std::string>();
+        auto file = ResolveDataPath(dataRoot, src.file);
         if (!file)
         {
-            Log::Error("Atlas \"{0}\": sprite \"{1}\" file path refused: \"{2}\"", atlasPath, name, fileRel);
+            Log::Error("Atlas \"{0}\": sprite \"{1}\" file path refused: \"{2}\"", atlasPath, name, src.file);
             continue;
         }
-        SDL_Surface* surface = LoadAtSize(*file, w, h);
+        src.path = *file;
+        if (!ReadWholeFile(src.path, src.bytes))
+        {
+            Log::Error("Atlas \"{0}\": cannot load \"{1}\" for sprite \"{2}\": cannot read {3}", atlasPath, src.file,
+                       name, src.path);
+            continue;
+        }
+        src.w = w;
+        src.h = h;
+        sprite.pixelRect = {0, 0, float(w), float(h)};
+        sources.push_back(std::move(src));
+    }
+    return sources;
+}
+
+// Everything that decides the sheet's pixels and rectangles.
+uint64_t HashSources(const std::vector<Source>& sources)
+{
+    ContentHash hash = BakedArtHash();
+    hash.AddString("atlas");
+    hash.AddU64(uint64_t(kAtlasMaxWidth));
+    hash.AddU64(uint64_t(kPadding));
+    hash.AddU64(sources.size());
+    for (const Source& s : sources)
+    {
+        hash.AddString(s.file);
+        hash.AddU64(uint64_t(s.w));
+        hash.AddU64(uint64_t(s.h));
+        hash.AddString(s.bytes);
+    }
+    return hash.Value();
+}
+
+// Rasterises the sources (those that fail are logged and dropped) and packs
+// them into one RGBA32 sheet; rects follow the sources left. Null when none is left.
+SDL_Surface* RasteriseSheet(std::string_view atlasPath, std::vector<Source>& sources, PackResult& pack)
+{
+    std::vector<SDL_Surface*> surfaces;
+    std::vector<Source> kept;
+    for (Source& src : sources)
+    {
+        SDL_Surface* surface = DecodeAtSize(src.path, src.bytes, src.w, src.h);
         if (!surface)
         {
-            Log::Error("Atlas \"{0}\": cannot load \"{1}\" for sprite \"{2}\": {3}", atlasPath, fileRel, name,
-                       IMG_GetError());
+            Log::Error("Atlas \"{0}\": cannot load \"{1}\" for sprite \"{2}\": {3}", atlasPath, src.file,
+                       src.sprite.name, IMG_GetError());
             continue;
         }
-        sprite.pixelRect = {0, 0, float(w), float(h)};
-        pending.push_back({std::move(sprite), surface});
+        src.bytes.clear();
+        surfaces.push_back(surface);
+        kept.push_back(std::move(src));
     }
-    if (pending.empty())
-        return atlas;
-
+    sources = std::move(kept);
+    if (surfaces.empty())
+        return nullptr;
     std::vector<PackInput> sizes;
-    for (const auto& p : pending)
-        sizes.push_back({p.surface->w, p.surface->h});
-    PackResult pack = ShelfPack(sizes, kAtlasMaxWidth, kPadding);
+    for (SDL_Surface* s : surfaces)
+        sizes.push_back({s->w, s->h});
+    pack = ShelfPack(sizes, kAtlasMaxWidth, kPadding);
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, pack.width, pack.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (sheet)
     {
         SDL_FillRect(sheet, nullptr, 0);
-        for (size_t i = 0; i < pending.size(); ++i)
+        for (size_t i = 0; i < surfaces.size(); ++i)
         {
             const PixelRect& r = pack.rects[i];
             SDL_Rect dst{r.x, r.y, r.w, r.h};
-            SDL_SetSurfaceBlendMode(pending[i].surface, SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(pending[i].surface, nullptr, sheet, &dst);
+            SDL_SetSurfaceBlendMode(surfaces[i], SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(surfaces[i], nullptr, sheet, &dst);
         }
-        atlas->mTexture = CreateTextureFromSurface(device, sheet);
-        SDL_FreeSurface(sheet);
     }
+    for (SDL_Surface* s : surfaces)
+        SDL_FreeSurface(s);
+    return sheet;
+}
+
+} // namespace
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const RenderDevice& device, const std::string& dataRoot,
+                                                   std::string_view atlasPath, const nlohmann::json& doc)
+{
+    auto atlas = std::make_shared<SpriteAtlas>();
+    atlas->mPath = std::string(atlasPath);
+    std::vector<Source> sources = ReadSources(dataRoot, atlasPath, doc);
+    if (sources.empty())
+        return atlas;
+
+    // The sheet the build rasterised from these very sources, else rasterised now.
+    std::vector<PixelRect> rects;
+    const uint64_t hash = HashSources(sources);
+    atlas->mTexture = LoadBakedSheet(device, BakedFilePath(DefaultBakedRoot(), hash), hash, sources.size(), rects);
+    atlas->mFromBakedSheet = atlas->mTexture != nullptr;
     if (!atlas->mTexture)
-        Log::Error("Atlas \"{0}\": cannot create its {1}x{2} texture", atlasPath, pack.width, pack.height);
-    for (size_t i = 0; i < pending.size(); ++i)
     {
-        Sprite s = std::move(pending[i].sprite);
-        const PixelRect& r = pack.rects[i];
+        PackResult pack;
+        SDL_Surface* sheet = RasteriseSheet(atlasPath, sources, pack);
+        if (sources.empty())
+            return atlas;
+        if (sheet)
+        {
+            atlas->mTexture = CreateTextureFromSurface(device, sheet);
+            SDL_FreeSurface(sheet);
+        }
+        if (!atlas->mTexture)
+        {
+            Log::Error("Atlas \"{0}\": cannot create its {1}x{2} texture", atlasPath, pack.width, pack.height);
+            return atlas;
+        }
+        rects = std::move(pack.rects);
+    }
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        Sprite s = std::move(sources[i].sprite);
+        const PixelRect& r = rects[i];
         s.pixelRect = {float(r.x), float(r.y), float(r.w), float(r.h)};
         s.texture = atlas->mTexture;
-        SDL_FreeSurface(pending[i].surface);
-        if (atlas->mTexture)
-            atlas->mSprites.emplace(s.name, std::move(s));
+        atlas->mSprites.emplace(s.name, std::move(s));
     }
     return atlas;
+}
+
+bool SpriteAtlas::Bake(const std::string& dataRoot, std::string_view atlasPath, const nlohmann::json& doc,
+                       const std::string& bakedRoot, std::string& writtenFile)
+{
+    std::vector<Source> sources = ReadSources(dataRoot, atlasPath, doc);
+    if (sources.empty())
+        return false;
+    const size_t wanted = sources.size();
+    const uint64_t hash = HashSources(sources);
+    PackResult pack;
+    SDL_Surface* sheet = RasteriseSheet(atlasPath, sources, pack);
+    // A sheet short of a sprite would not be what a load of these sources makes.
+    bool ok = sheet && sources.size() == wanted;
+    SDL_Surface* argb = ok ? SDL_ConvertSurfaceFormat(sheet, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (sheet)
+        SDL_FreeSurface(sheet);
+    writtenFile = BakedFilePath(bakedRoot, hash);
+    ok = argb && WriteBakedSheet(writtenFile, hash, argb, pack.rects);
+    if (argb)
+        SDL_FreeSurface(argb);
+    return ok;
 }
 
 const Sprite* SpriteAtlas::GetSprite(std::string_view name) const

@@ -5,6 +5,7 @@
 // texture. Format: docs/atlas.md.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,8 +47,20 @@ public:
     // the file itself cannot be read or parsed.
     static std::shared_ptr<SpriteAtlas> Load(const RenderDevice& device, const std::string& dataRoot,
                                              std::string_view atlasPath);
+    // Takes the sheet baked from exactly these sources when there is one
+    // (BakedArt.h), else rasterises them.
     static std::shared_ptr<SpriteAtlas> FromJson(const RenderDevice& device, const std::string& dataRoot,
                                                  std::string_view atlasPath, const nlohmann::json& document);
+    // The atlas index <dataRoot>/<atlasPath>.atlas.json; none (logged) when
+    // it cannot be read or parsed.
+    static std::optional<nlohmann::json> ReadDocument(const std::string& dataRoot, std::string_view atlasPath);
+    // Rasterises the atlas's sheet as a load would and writes it under
+    // bakedRoot (writtenFile names the file). Entries a load leaves out before
+    // rasterising (bad sizes, refused paths, unreadable files) are left out
+    // here too; false, with nothing written, when a picture cannot be
+    // rasterised, which a load then reports as it always did.
+    static bool Bake(const std::string& dataRoot, std::string_view atlasPath, const nlohmann::json& document,
+                     const std::string& bakedRoot, std::string& writtenFile);
 
     const std::string& Path() const { return mPath; }
     // The named sprite, or null (logged once per name).
@@ -56,9 +69,12 @@ public:
     size_t Count() const { return mSprites.size(); }
     std::vector<std::string> Names() const;
     TexturePtr Texture() const { return mTexture; }
+    // Whether the texture came from a baked sheet rather than rasterising.
+    bool FromBakedSheet() const { return mFromBakedSheet; }
 
 private:
     std::string mPath;
+    bool mFromBakedSheet = false;
     TexturePtr mTexture;
     std::unordered_map<std::string, Sprite> mSprites;
     mutable std::unordered_set<std::string> mReportedMissing;

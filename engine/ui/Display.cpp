@@ -7,7 +7,6 @@
 #include "engine/core/Resources.h"
 #include "engine/render/Font.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/ScaledCopyCache.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/Texture.h"
@@ -52,9 +51,6 @@ bool Display::Open(const DisplayOptions& options)
     mText = std::make_unique<TextRenderer>(*mDevice, *mFonts);
     mTextures = std::make_unique<TextureCache>(*mDevice, root);
     mAtlases = std::make_unique<AtlasCache>(*mDevice, root);
-    // Pre-scaled copies pay off only where scaled blits are done pixel by pixel.
-    if (options.headless)
-        mCopies = std::make_unique<ScaledCopyCache>(mDevice->Renderer());
 
     Canvas::SetScreenSize(ScreenSize());
     UIRenderer::SetTextRenderer(mText.get());
@@ -84,7 +80,6 @@ void Display::Close()
     InputSystem::Instance().SetWindowToLogical(nullptr);
     RenderSystem::Instance().SetTextureCache(nullptr);
     RenderSystem::Instance().SetAtlasCache(nullptr);
-    mCopies.reset();
     mAtlases.reset();
     mTextures.reset();
     mText.reset();
@@ -103,11 +98,10 @@ void Display::RenderFrame()
     for (std::string& name : InputSystem::Instance().TakeScreenshotRequests())
         mScreenshots.push_back(std::move(name));
     mDevice->BeginFrame(mOptions.clearColor);
-    if (mCopies)
-        mCopies->NextFrame();
     if (mWorldRenderer)
         mWorldRenderer(*mDevice);
-    UIRenderer::Draw(mDevice->Renderer(), mCopies.get());
+    // The device's pre-scaled copies, where scaled blits are done pixel by pixel.
+    UIRenderer::Draw(mDevice->Renderer(), mDevice->Copies(), mDevice->FrameSurface());
     TakeScreenshots();
     mDevice->EndFrame();
 }

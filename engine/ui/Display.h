@@ -20,7 +20,6 @@ class FontLibrary;
 class TextRenderer;
 class TextureCache;
 class AtlasCache;
-class ScaledCopyCache;
 
 struct DisplayOptions
 {
@@ -66,7 +65,6 @@ private:
     std::unique_ptr<TextRenderer> mText;
     std::unique_ptr<TextureCache> mTextures;
     std::unique_ptr<AtlasCache> mAtlases;
-    std::unique_ptr<ScaledCopyCache> mCopies;
     std::function<void(RenderDevice&)> mWorldRenderer;
     std::vector<std::string> mScreenshots;
 };

@@ -34,7 +34,7 @@ std::vector<Graphic*> UIRenderer::GraphicsInDrawOrder()
     return out;
 }
 
-void UIRenderer::Draw(SDL_Renderer* renderer, ScaledCopyCache* copies)
+void UIRenderer::Draw(SDL_Renderer* renderer, ScaledCopyCache* copies, SDL_Surface* frame)
 {
     if (!renderer)
         return;
@@ -70,7 +70,8 @@ void UIRenderer::Draw(SDL_Renderer* renderer, ScaledCopyCache* copies)
         if (clipped)
             list.PopClip();
     }
-    list.Flush(renderer, copies);
+    // No scanline fills of flat triangles here: the UI keeps SDL's own edges.
+    list.Flush(renderer, copies, frame, false);
 }
 
 TextRenderer*& UIRenderer::TextRendererSlot()

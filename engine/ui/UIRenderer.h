@@ -7,6 +7,7 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine
 {
@@ -23,7 +24,8 @@ public:
     // Draws them on the renderer's current target (logical pixels). With a
     // copy cache, scaled sprites on the software renderer blit from
     // pre-scaled copies.
-    static void Draw(SDL_Renderer* renderer, ScaledCopyCache* copies = nullptr);
+    // With the frame surface (headless), textured triangles are drawn into it directly.
+    static void Draw(SDL_Renderer* renderer, ScaledCopyCache* copies = nullptr, SDL_Surface* frame = nullptr);
 
     // The text renderer labels draw with (set by the app once the device is
     // open; without one, text draws nothing).

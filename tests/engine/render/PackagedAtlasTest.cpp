@@ -30,6 +30,8 @@ TEST_F(PackagedAtlas, EveryShippedAtlasLoadsCompletely)
         EXPECT_TRUE(log.lines.empty()) << log.lines.front();
         EXPECT_GT(atlas->Count(), 0u);
         ASSERT_TRUE(atlas->Texture());
+        // The build rasterised it already (tools/bake-art): nothing is rasterised at the start.
+        EXPECT_TRUE(atlas->FromBakedSheet());
         // Within what every GPU renderer accepts.
         EXPECT_LE(atlas->Texture()->Width(), 8192);
         EXPECT_LE(atlas->Texture()->Height(), 8192);

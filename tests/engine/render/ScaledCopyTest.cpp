@@ -62,7 +62,7 @@ TEST_F(ScaledCopy, CachedCopiesMatchDirectDrawing)
     EXPECT_LT(c.b, 60);
 }
 
-TEST_F(ScaledCopy, CopiesAreReusedAndDroppedWithTheirSource)
+TEST_F(ScaledCopy, CopiesUsedInLaterFramesAreKeptAndPassingSizesDropped)
 {
     OpenDevice(16, 16);
     std::vector<uint8_t> px(8 * 8 * 4, 255);
@@ -70,31 +70,77 @@ TEST_F(ScaledCopy, CopiesAreReusedAndDroppedWithTheirSource)
     ASSERT_TRUE(tex);
     ScaledCopyCache cache(device.Renderer());
     bool created = false;
+    // A size of one frame only (a step of an animation) is dropped after the next frame.
     SDL_Texture* a = cache.Get(tex, 0, 0, 8, 8, 20, 10, created);
     EXPECT_TRUE(a && created);
-    EXPECT_EQ(cache.Get(tex, 0, 0, 8, 8, 20, 10, created), a);
+    EXPECT_EQ(cache.Get(tex, 0, 0, 8, 8, 20, 10, created), a); // again in the same frame
     EXPECT_FALSE(created);
     EXPECT_EQ(cache.Bytes(), size_t(20 * 10 * 4));
     cache.NextFrame(2);
+    EXPECT_EQ(cache.Count(), 1u);
     cache.NextFrame(2);
+    EXPECT_EQ(cache.Count(), 0u);
+    EXPECT_EQ(cache.Bytes(), 0u);
+
+    // One used in a later frame is kept until unused for keepFrames.
+    SDL_Texture* b = cache.Get(tex, 0, 0, 8, 8, 24, 12, created);
+    cache.NextFrame(2);
+    EXPECT_EQ(cache.Get(tex, 0, 0, 8, 8, 24, 12, created), b);
+    EXPECT_FALSE(created);
+    for (int i = 0; i < 2; ++i)
+        cache.NextFrame(2);
     EXPECT_EQ(cache.Count(), 1u);
     cache.NextFrame(2); // unused for three frames
     EXPECT_EQ(cache.Count(), 0u);
 
+    // A copy whose source is gone is never handed out.
     cache.Get(tex, 0, 0, 4, 4, 9, 9, created);
+    const Texture* old = tex.get();
     tex.reset();
-    cache.NextFrame();
+    auto other = CreateTextureFromPixels(device, px.data(), 8, 8);
+    if (other.get() == old) // the same address: the stale copy must not come back
+    {
+        cache.Get(other, 0, 0, 4, 4, 9, 9, created);
+        EXPECT_TRUE(created);
+    }
+    for (int i = 0; i < 3; ++i)
+        cache.NextFrame(2);
     EXPECT_EQ(cache.Count(), 0u);
     EXPECT_EQ(cache.Bytes(), 0u);
 
+    // Over the byte budget the oldest go first.
     ScaledCopyCache tiny(device.Renderer(), 1000);
     auto t2 = CreateTextureFromPixels(device, px.data(), 8, 8);
     tiny.Get(t2, 0, 0, 8, 8, 10, 10, created); // 400 bytes
     tiny.NextFrame();
+    tiny.Get(t2, 0, 0, 8, 8, 10, 10, created);
     tiny.Get(t2, 0, 0, 8, 8, 14, 14, created); // 784 more bytes: over budget
     tiny.NextFrame();
     EXPECT_EQ(tiny.Count(), 1u);
     EXPECT_LE(tiny.Bytes(), 1000u);
+}
+
+TEST(OpacityMap, TellsRegionsWhoseEveryTexelIsOpaque)
+{
+    constexpr int kW = 150, kH = 4;
+    std::vector<uint32_t> row(kW, 0xFF102030u);
+    OpacityMap map(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        map.SetRow(y, row.data());
+    row[70] = 0x80102030u; // one translucent texel in row 2, past the first word
+    map.SetRow(2, row.data());
+    struct Case
+    {
+        int x, y, w, h;
+        bool opaque;
+    };
+    for (const Case& c : {Case{0, 0, kW, 2, true}, Case{0, 0, kW, kH, false}, Case{71, 0, 79, kH, true},
+                          Case{64, 2, 7, 1, false}, Case{70, 2, 1, 1, false}, Case{0, 2, 70, 2, true},
+                          Case{0, 0, kW + 1, 1, false}, Case{-1, 0, 5, 1, false}, Case{3, 3, 0, 1, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+        EXPECT_EQ(map.AllOpaque(c.x, c.y, c.w, c.h), c.opaque);
+    }
 }
 
 // SDL's software triangle blit crashes on textures larger than 1024 texels a
