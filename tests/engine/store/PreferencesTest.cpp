@@ -23,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/Preferences.h"
 #include "tests/support/FailingWrites.h"
+#include "tests/support/StoreFailures.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -78,25 +79,6 @@ void Sql(const std::string& path, const std::string& sql)
     EXPECT_EQ(rc, SQLITE_OK) << (msg ? msg : "") << "\n" << sql;
     sqlite3_free(msg);
     sqlite3_close(db);
-}
-
-// Every row of the file as "kind:value", read with SQLite itself.
-std::map<std::string, std::string> Rows(const std::string& path)
-{
-    std::map<std::string, std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr) == SQLITE_OK)
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                rows[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
-                    std::to_string(sqlite3_column_int(stmt, 1)) + ":" +
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return rows;
 }
 
 // Runs check in a child process that cannot write files it does not own
@@ -439,7 +421,7 @@ TEST_F(PreferencesTest, AReadOnlyFileIsReadAndChangesStayInMemory)
         EXPECT_TRUE(ReadAll(path) == before);
         // SQLite may leave an empty log beside a file it could only read.
         EXPECT_TRUE(!fs::exists(path + "-wal") || fs::file_size(path + "-wal") == 0);
-        const auto rows = Rows(path);
+        const auto rows = testsupport::StoredRows(path);
         ASSERT_EQ(rows.count("DiamondCount"), 1u);
         EXPECT_EQ(rows.at("DiamondCount"), "0:480");
         EXPECT_EQ(rows.count("LevelIndex"), 0u);
@@ -492,7 +474,7 @@ TEST_F(PreferencesTest, ATransactionReachesTheFileWholeOrNotAtAll)
             EXPECT_EQ(p.GetInt("HeartCount"), 4);
         }
         Log::SetSink(nullptr, nullptr);
-        std::map<std::string, std::string> rows = Rows(path);
+        std::map<std::string, std::string> rows = testsupport::StoredRows(path);
         if (refused == 0)
         {
             EXPECT_EQ(rows.at("HeartCount"), "0:4");
@@ -540,7 +522,7 @@ TEST_F(PreferencesTest, ATransactionLeftByAnExceptionIsUndone)
         p.SetInt("DiamondCount", 250);
         EXPECT_EQ(p.GetInt("DiamondCount"), 250);
     }
-    EXPECT_EQ(Rows(path).at("DiamondCount"), "0:250");
+    EXPECT_EQ(testsupport::StoredRows(path).at("DiamondCount"), "0:250");
 }
 
 TEST_F(PreferencesTest, AValueTheTableRefusesDoesNotStopTheFile)
@@ -555,5 +537,5 @@ TEST_F(PreferencesTest, AValueTheTableRefusesDoesNotStopTheFile)
     EXPECT_TRUE(p.IsPersistent());
     EXPECT_FALSE(p.CannotSave());
     p.SetInt("LevelIndex", 2);
-    EXPECT_EQ(Rows(path).at("LevelIndex"), "0:2");
+    EXPECT_EQ(testsupport::StoredRows(path).at("LevelIndex"), "0:2");
 }
