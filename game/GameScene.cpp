@@ -310,8 +310,9 @@ bool GameScene::ReloadGameScene()
     // 1.–4.
     if (Play().showDragTip)
         Play().showDragTip(*this);
-    Prefs().SetInt(GameManager::kOneLevelPlayTimesKey,
-                   Counts::Add(Prefs().GetIntInRange(GameManager::kOneLevelPlayTimesKey, 0, 0, Counts::kMaxCount), 1));
+    Prefs().SetInt(
+        GameManager::kOneLevelPlayTimesKey,
+        Counts::Add(Prefs().GetIntInRange(GameManager::kOneLevelPlayTimesKey, 0, 0, Counts::kMaxCount), 1));
     TarvikHelper::SetOneTime(GameManager::kBeginGameTimeKey, 0);
     PreBallCount = gm.BallCount;
 

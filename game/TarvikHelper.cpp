@@ -50,9 +50,10 @@ std::optional<int64_t> TarvikHelper::ReadMoment(std::string_view key)
         // Once per key and run: the wheel asks every second.
         static std::set<std::string, std::less<>> told;
         if (told.insert(std::string(key)).second)
-            engine::Log::Warning("Stored moment \"{0}\" = {1} lies further ahead than the longest wait ({2} s); "
-                                 "read as unset",
-                                 key, text, LongestWaitSeconds());
+            engine::Log::Warning(
+                "Stored moment \"{0}\" = {1} lies further ahead than the longest wait ({2} s); "
+                "read as unset",
+                key, text, LongestWaitSeconds());
         return std::nullopt;
     }
     return moment;

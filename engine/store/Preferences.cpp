@@ -117,7 +117,8 @@ std::string QuickCheck(sqlite3* db)
 
 // --- transactions ---
 
-Preferences::Transaction::Transaction(Preferences& prefs) : mPrefs(prefs), mUncaught(std::uncaught_exceptions())
+Preferences::Transaction::Transaction(Preferences& prefs)
+    : mPrefs(prefs), mUncaught(std::uncaught_exceptions())
 {
     mPrefs.BeginTransaction();
 }
@@ -281,7 +282,8 @@ bool Preferences::OpenDatabase(const std::string& target, bool persistent)
     if (persistent)
         return OpenFile(target, Access::ReadWrite) || OpenFileReadOnlyAfter(target);
     Finalize();
-    if (sqlite3_open_v2(target.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(target.c_str(), &mDb,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK ||
         !Exec(kSchema) || !PrepareStatements())
     {
@@ -412,8 +414,8 @@ void Preferences::KeepInMemory(const std::string& reason)
     const bool copied = CopyFrom(file);
     sqlite3_close_v2(file);
     mCannotSaveReason = reason;
-    Log::Error("Preference store \"{0}\": {1}. Changes are kept for this run only; the file keeps {2}.", mPath,
-               reason, copied ? "the values it held before this change" : "what it holds");
+    Log::Error("Preference store \"{0}\": {1}. Changes are kept for this run only; the file keeps {2}.",
+               mPath, reason, copied ? "the values it held before this change" : "what it holds");
     if (mDepth == 0)
         return;
     std::string error;
@@ -446,8 +448,9 @@ bool Preferences::Open(const std::string& path)
         CopyFrom(file);
         sqlite3_close_v2(file);
         mCannotSaveReason = reason;
-        Log::Warning("Preference store \"{0}\": {1}. Its values are in use; changes are kept for this run only.",
-                     path, reason);
+        Log::Warning(
+            "Preference store \"{0}\": {1}. Its values are in use; changes are kept for this run only.", path,
+            reason);
         return true;
     }
     Log::Error(
@@ -538,7 +541,9 @@ bool Preferences::HasKey(std::string_view key) const
 
 int Preferences::Run(const Write& w)
 {
-    sqlite3_stmt* stmt = w.op == Write::Op::Upsert ? mUpsert : w.op == Write::Op::Delete ? mDelete : mDeleteAll;
+    sqlite3_stmt* stmt = w.op == Write::Op::Upsert   ? mUpsert
+                         : w.op == Write::Op::Delete ? mDelete
+                                                     : mDeleteAll;
     if (!stmt)
         return SQLITE_MISUSE;
     Reset r{stmt};
@@ -574,12 +579,14 @@ void Preferences::Apply(Write w)
         mPending.push_back(std::move(w));
         return;
     }
-    const std::string what = w.op == Write::Op::DeleteAll ? std::string("all keys") : Format("\"{0}\"", w.key);
+    const std::string what =
+        w.op == Write::Op::DeleteAll ? std::string("all keys") : Format("\"{0}\"", w.key);
     const std::string error = Format("the write of {0} failed: {1}", what, ErrorText(mDb));
     // A value the table refuses (a float that is not a number) is this
     // write's own fault; the file is still fine for the others.
     const int primary = rc & 0xff;
-    if (!mPersistent || primary == SQLITE_CONSTRAINT || primary == SQLITE_TOOBIG || primary == SQLITE_MISMATCH)
+    if (!mPersistent || primary == SQLITE_CONSTRAINT || primary == SQLITE_TOOBIG ||
+        primary == SQLITE_MISMATCH)
     {
         Log::Error("Preference store: {0}", error);
         return;

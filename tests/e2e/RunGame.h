@@ -159,8 +159,8 @@ public:
         }
         cmd += " '" + (fs::path(BREKKA_BINARY_ROOT) / "app" / "brekka").string() + "' --headless --seed " +
                std::to_string(mSeed) + " --platform " + mPlatform + " --data-dir '" + DataDir().string() +
-               "' --script '" + scriptFile.string() + "' --screenshot-dir '" + mShots.string() + "' " + mArgs +
-               " >/dev/null 2>&1";
+               "' --script '" + scriptFile.string() + "' --screenshot-dir '" + mShots.string() + "' " +
+               mArgs + " >/dev/null 2>&1";
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }

@@ -60,15 +60,16 @@ TEST(StoredValues, EditedCountsLevelAndMomentsAreReadInRangeAndPlayGoesOn)
     Sql(file, "INSERT OR REPLACE INTO prefs VALUES ('DiamondCount', 0, 4294967796), ('LevelIndex', 0, -5), "
               "('HeartCount', 0, -7), ('CrazyEnergy', 0, 100000), ('OneLevelPlayTimes', 0, 2147483647), "
               "('BallUseIdx', 0, 2147483647), ('NextSpinTime', 2, '3155378975999999999')");
-    ASSERT_EQ(run.Run("100 " + std::string(kHomeWheel) + "\n170 screenshot 1-wheel\n180 " + kWheelBack + "\n260 " +
-                      kPlay + "\n460 screenshot 2-level\n470 quit\n"),
+    ASSERT_EQ(run.Run("100 " + std::string(kHomeWheel) + "\n170 screenshot 1-wheel\n180 " + kWheelBack +
+                      "\n260 " + kPlay + "\n460 screenshot 2-level\n470 quit\n"),
               0);
 
     auto login = run.Events("UEvent_Login");
     ASSERT_EQ(login.size(), 1u);
     EXPECT_EQ(login[0]["levelid"], 1);
     EXPECT_EQ(login[0]["jewel"], 2147483647);
-    EXPECT_TRUE(run.LogHasInOrder({"Stored moment \"NextSpinTime\"", "LoadingScene: scene \"GameScene\" loaded"}));
+    EXPECT_TRUE(
+        run.LogHasInOrder({"Stored moment \"NextSpinTime\"", "LoadingScene: scene \"GameScene\" loaded"}));
     EXPECT_EQ(run.Log().find("cannot be played"), std::string::npos) << run.Log();
     EXPECT_TRUE(run.Shows("2-level", 250, 830, e2e::colours::kBoardWood));
     // The level load counted on from the largest count, without overflow.
@@ -81,7 +82,8 @@ TEST(StoredValues, TheLastLevelNumberPlays)
     GameRun run("stored-last-level");
     run.Prefs({{"LevelIndex", 2147483647}});
     ASSERT_EQ(run.Run("100 " + std::string(kPlay) + "\n300 screenshot level\n310 quit\n"), 0);
-    EXPECT_TRUE(run.LogHasInOrder({"Start-up done: level 2147483647", "LoadingScene: scene \"GameScene\" loaded"}));
+    EXPECT_TRUE(
+        run.LogHasInOrder({"Start-up done: level 2147483647", "LoadingScene: scene \"GameScene\" loaded"}));
     EXPECT_EQ(run.Log().find("cannot be played"), std::string::npos) << run.Log();
     EXPECT_TRUE(run.Shows("level", 150, 300, e2e::colours::kBoardWood));
 }
@@ -100,7 +102,8 @@ TEST(StoredValues, AReadOnlyStoreShowsItsProgressAndTheToastSaysItIsNotSaved)
     EXPECT_EQ(login[0]["levelid"], 6);
     EXPECT_EQ(login[0]["jewel"], 37);
     const std::string log = run.Log();
-    EXPECT_TRUE(run.LogHasInOrder({"the file is read-only", kToldLine, "LoadingScene: scene \"GameScene\" loaded"}));
+    EXPECT_TRUE(
+        run.LogHasInOrder({"the file is read-only", kToldLine, "LoadingScene: scene \"GameScene\" loaded"}));
     EXPECT_EQ(Count(log, kToldLine), 1u) << "once per run";
     EXPECT_TRUE(run.Shows("toast", kToastX, kToastY, kToastPlate));
     EXPECT_TRUE(Bytes(file) == before);

@@ -306,11 +306,13 @@ TEST_F(FinishDiamondTest, NextAndHomeRunOnce)
 TEST_F(FinishDiamondTest, TheGiftAndTheLevelReachTheStoreWholeOrNotAtAll)
 {
     FinishDiamond* p = nullptr;
-    testsupport::AtEveryWrite({[&] {
+    testsupport::AtEveryWrite({[&]
+                               {
                                    engine::Preferences::Instance().SetInt(GameManager::kDiamondCountKey, 40);
                                    AtLevel(10);
                                },
-                               [&] {
+                               [&]
+                               {
                                    p = Open();
                                    EXPECT_EQ(gm().GetLevelIndex(), 11);
                                },
@@ -320,13 +322,13 @@ TEST_F(FinishDiamondTest, TheGiftAndTheLevelReachTheStoreWholeOrNotAtAll)
 TEST_F(FinishNormalTest, TheScoresAndTheLevelReachTheStoreWholeOrNotAtAll)
 {
     FinishNormal* p = nullptr;
-    testsupport::AtEveryWrite({[&] {
+    testsupport::AtEveryWrite({[&]
+                               {
                                    engine::Preferences::Instance().SetInt(GameManager::kMaxScoreKey, 80);
                                    engine::Preferences::Instance().SetInt(GameManager::kCurrentScoreKey, 120);
                                    AtLevel(9);
                                },
-                               [&] { p = Open(); },
-                               [&] { DestroyPopup(p); }});
+                               [&] { p = Open(); }, [&] { DestroyPopup(p); }});
 }
 
 } // namespace

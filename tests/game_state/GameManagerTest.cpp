@@ -334,19 +334,22 @@ TEST_F(GameManagerTest, WalletHeartsEnergyAndScoresSaturateAtTheirLimits)
     };
     const Case cases[] = {
         {"a prize on a full wallet",
-         [](GameManager& g) {
+         [](GameManager& g)
+         {
              g.SetDiamondCount(kMax);
              g.AddDiamondCount(10, "wheel");
          },
          [](GameManager& g) { return g.GetDiamondCount(); }, kMax},
         {"a spend larger than the wallet",
-         [](GameManager& g) {
+         [](GameManager& g)
+         {
              g.SetDiamondCount(5);
              g.AddDiamondCount(-10, "ball");
          },
          [](GameManager& g) { return g.GetDiamondCount(); }, 0},
         {"the most negative spend",
-         [](GameManager& g) {
+         [](GameManager& g)
+         {
              g.SetDiamondCount(kMax);
              g.AddDiamondCount(-kMax - 1, "ball");
          },
@@ -354,7 +357,8 @@ TEST_F(GameManagerTest, WalletHeartsEnergyAndScoresSaturateAtTheirLimits)
         {"a negative wallet set", [](GameManager& g) { g.SetDiamondCount(-3); },
          [](GameManager& g) { return g.GetDiamondCount(); }, 0},
         {"hearts on a full count",
-         [](GameManager& g) {
+         [](GameManager& g)
+         {
              g.SetHeartCount(kMax - 2);
              g.AddHeartCount(5);
          },
@@ -362,7 +366,8 @@ TEST_F(GameManagerTest, WalletHeartsEnergyAndScoresSaturateAtTheirLimits)
         {"hearts below zero", [](GameManager& g) { g.AddHeartCount(-kMax - 1); },
          [](GameManager& g) { return g.GetHeartCount(); }, 0},
         {"energy over full",
-         [](GameManager& g) {
+         [](GameManager& g)
+         {
              g.CrazyEnergy = kMax;
              g.AddCrazyEnergy();
          },
@@ -370,14 +375,16 @@ TEST_F(GameManagerTest, WalletHeartsEnergyAndScoresSaturateAtTheirLimits)
         {"energy set beyond its range", [](GameManager& g) { g.SetCrazyEnergy(-40); },
          [](GameManager& g) { return g.CrazyEnergy; }, 0},
         {"the score of a block on the last level",
-         [](GameManager& g) {
+         [](GameManager& g)
+         {
              g.CurrentLevel = kMax;
              EXPECT_EQ(g.AddCurrentScore(10), kMax);
              g.AddCurrentScore(1);
          },
          [](GameManager& g) { return g.CurrentScore; }, kMax},
         {"the level after the last",
-         [](GameManager& g) {
+         [](GameManager& g)
+         {
              g.CurrentLevel = kMax;
              g.NextLevel();
          },
@@ -403,7 +410,8 @@ TEST_F(GameManagerTest, WalletHeartsEnergyAndScoresSaturateAtTheirLimits)
 TEST_F(GameManagerTest, StoredValuesAreBroughtIntoRangeWhenRead)
 {
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("game_state_edited_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::temp_directory_path() /
+        ("game_state_edited_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "prefs.sqlite3").string();
@@ -439,7 +447,8 @@ TEST_F(GameManagerTest, StoredValuesAreBroughtIntoRangeWhenRead)
         }
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        const std::string sql = std::string("INSERT INTO prefs VALUES ('") + c.key + "', 0, " + c.stored + ")";
+        const std::string sql =
+            std::string("INSERT INTO prefs VALUES ('") + c.key + "', 0, " + c.stored + ")";
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
         ASSERT_TRUE(engine::Preferences::OpenInstance(file));

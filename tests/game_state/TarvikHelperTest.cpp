@@ -149,7 +149,8 @@ TEST_F(TarvikHelperTest, AMomentFurtherAheadThanTheLongestWaitReadsAsUnset)
     doc["Reward_Cannon"]["interval"] = 2 * 86400;
     ASSERT_TRUE(gm().AdoptAdsJson(doc));
     EXPECT_EQ(TarvikHelper::LongestWaitSeconds(), 2 * 86400);
-    engine::Preferences::Instance().SetString(TarvikHelper::spinKey, engine::TicksToText(kStart + engine::kTicksPerDay));
+    engine::Preferences::Instance().SetString(TarvikHelper::spinKey,
+                                              engine::TicksToText(kStart + engine::kTicksPerDay));
     EXPECT_EQ(TarvikHelper::GetSpinTime(), TarvikHelper::Ticks(engine::kTicksPerDay));
     TarvikHelper::SetOneTime("CannonRewardAdsCD", 1e9f);
     EXPECT_EQ(TarvikHelper::ReadMoment("CannonRewardAdsCD"), kStart + 2 * engine::kTicksPerDay);

@@ -7,8 +7,8 @@
 #include "engine/core/Clock.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIKinds.h"
 #include "framework/CustomButton.h"
@@ -352,7 +352,8 @@ TEST_F(IapStoreTest, APurchaseAndItsGrantReachTheStoreWholeOrNotAtAll)
         const bool native = backend == PlatformBackend::AndroidSim;
         SCOPED_TRACE(native ? "over the native layer" : "standalone");
         IapStore* store = nullptr;
-        testsupport::AtEveryWrite({[&] {
+        testsupport::AtEveryWrite({[&]
+                                   {
                                        store = Open(backend);
                                        if (native)
                                        {
@@ -360,7 +361,8 @@ TEST_F(IapStoreTest, APurchaseAndItsGrantReachTheStoreWholeOrNotAtAll)
                                            Click(store, "HeartBtn");
                                        }
                                    },
-                                   [&] {
+                                   [&]
+                                   {
                                        if (native)
                                            Advance(1.5);
                                        else
@@ -368,7 +370,8 @@ TEST_F(IapStoreTest, APurchaseAndItsGrantReachTheStoreWholeOrNotAtAll)
                                        EXPECT_EQ(Pref(GameManager::kHeartCountKey), 5);
                                        EXPECT_EQ(Pref(kHearts), 1);
                                    },
-                                   [&] {
+                                   [&]
+                                   {
                                        TearDown();
                                        SetUp();
                                    }});

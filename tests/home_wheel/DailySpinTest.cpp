@@ -540,31 +540,32 @@ TEST_F(DailySpinTest, ASpinsGrantReachesTheStoreWholeOrNotAtAll)
         SCOPED_TRACE(c.name);
         DailySpin* panel = nullptr;
         std::function<void(bool)> reward;
-        testsupport::AtEveryWrite(
-            {[&] {
-                 GameRandom::Seed(7);
-                 std::string pool;
-                 for (int i = 0; i < 8; ++i)
-                     pool += (i ? "," : "") + std::string(c.prize);
-                 Prefs().SetString("GiftPool", pool);
-                 Prefs().SetInt("DiamondCount", 100);
-                 if (c.paid)
-                     TarvikHelper::SetNextSpinTime();
-                 panel = Open();
-                 if (c.paid)
-                 {
-                     Click(panel, "CountDownBtn");
-                     reward = std::exchange(platform.pendingReward, nullptr);
-                     ASSERT_TRUE(reward);
-                 }
-             },
-             [&] {
-                 if (c.paid)
-                     reward(true);
-                 else
-                     Click(panel, "SpinBtn");
-                 EXPECT_GT(TarvikHelper::GetSpinTime().count(), 0);
-             },
-             [&] { ClosePanel(panel); }});
+        testsupport::AtEveryWrite({[&]
+                                   {
+                                       GameRandom::Seed(7);
+                                       std::string pool;
+                                       for (int i = 0; i < 8; ++i)
+                                           pool += (i ? "," : "") + std::string(c.prize);
+                                       Prefs().SetString("GiftPool", pool);
+                                       Prefs().SetInt("DiamondCount", 100);
+                                       if (c.paid)
+                                           TarvikHelper::SetNextSpinTime();
+                                       panel = Open();
+                                       if (c.paid)
+                                       {
+                                           Click(panel, "CountDownBtn");
+                                           reward = std::exchange(platform.pendingReward, nullptr);
+                                           ASSERT_TRUE(reward);
+                                       }
+                                   },
+                                   [&]
+                                   {
+                                       if (c.paid)
+                                           reward(true);
+                                       else
+                                           Click(panel, "SpinBtn");
+                                       EXPECT_GT(TarvikHelper::GetSpinTime().count(), 0);
+                                   },
+                                   [&] { ClosePanel(panel); }});
     }
 }

@@ -84,9 +84,15 @@ private:
         }
         return Real(f)->pMethods->xWrite(Real(f), p, n, off);
     }
-    static int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); }
+    static int Truncate(sqlite3_file* f, sqlite3_int64 size)
+    {
+        return Real(f)->pMethods->xTruncate(Real(f), size);
+    }
     static int Sync(sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); }
-    static int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
+    static int FileSize(sqlite3_file* f, sqlite3_int64* size)
+    {
+        return Real(f)->pMethods->xFileSize(Real(f), size);
+    }
     static int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
     static int Unlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
     static int CheckReservedLock(sqlite3_file* f, int* out)
@@ -111,17 +117,39 @@ private:
         return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
     }
     static void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
-    static int ShmUnmap(sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); }
+    static int ShmUnmap(sqlite3_file* f, int deleteFlag)
+    {
+        return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
+    }
     static int Fetch(sqlite3_file* f, sqlite3_int64 off, int n, void** out)
     {
         return Real(f)->pMethods->xFetch(Real(f), off, n, out);
     }
-    static int Unfetch(sqlite3_file* f, sqlite3_int64 off, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), off, p); }
+    static int Unfetch(sqlite3_file* f, sqlite3_int64 off, void* p)
+    {
+        return Real(f)->pMethods->xUnfetch(Real(f), off, p);
+    }
 
     static constexpr sqlite3_io_methods kMethods = {
-        3,        &Close,       &Read,         &Write,  &Truncate, &Sync,      &FileSize,
-        &Lock,    &Unlock,      &CheckReservedLock,     &FileControl, &SectorSize, &DeviceCharacteristics,
-        &ShmMap,  &ShmLock,     &ShmBarrier,   &ShmUnmap, &Fetch,  &Unfetch,
+        3,
+        &Close,
+        &Read,
+        &Write,
+        &Truncate,
+        &Sync,
+        &FileSize,
+        &Lock,
+        &Unlock,
+        &CheckReservedLock,
+        &FileControl,
+        &SectorSize,
+        &DeviceCharacteristics,
+        &ShmMap,
+        &ShmLock,
+        &ShmBarrier,
+        &ShmUnmap,
+        &Fetch,
+        &Unfetch,
     };
 
     sqlite3_vfs* mReal = nullptr;

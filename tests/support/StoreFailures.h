@@ -83,7 +83,8 @@ inline int AtEveryWrite(const Operation& op)
     int failedRuns = 0;
     for (int n = 0; n < 200; ++n) // n = 0 learns the whole outcome
     {
-        SCOPED_TRACE(n == 0 ? std::string("no write refused") : "writes refused from the " + std::to_string(n) + "th");
+        SCOPED_TRACE(n == 0 ? std::string("no write refused")
+                            : "writes refused from the " + std::to_string(n) + "th");
         for (const char* suffix : {"", "-wal", "-shm"})
             fs::remove(path + suffix);
         EXPECT_TRUE(engine::Preferences::OpenInstance(path));

@@ -10,13 +10,13 @@
 #include <cfloat>
 #include <climits>
 #include <cstdlib>
-#include <functional>
-#include <map>
-#include <stdexcept>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -388,35 +388,39 @@ TEST_F(PreferencesTest, AReadOnlyFileIsReadAndChangesStayInMemory)
         }
         ASSERT_EQ(chmod(path.c_str(), c.folderReadOnly ? 0644 : 0444), 0);
         const std::string before = ReadAll(path);
-        const int result = RunUnprivileged(dir, [&]() -> int {
-            if (c.folderReadOnly && chmod(dir.c_str(), 0555) != 0)
-                return 10;
-            Captured captured;
-            Log::SetSink(&Capture, &captured);
-            Preferences p;
-            const bool opened = p.Open(path);
-            Log::SetSink(nullptr, nullptr);
-            if (!opened)
-                return 1;
-            if (p.IsPersistent() || p.CannotSaveReason().find(c.reason) == std::string::npos)
-                return 2;
-            // The progress the file holds is the player's.
-            if (p.GetInt("DiamondCount") != 480 || p.GetString("NextSpinTime") != "638400000000000000")
-                return 3;
-            p.SetInt("DiamondCount", 500);
+        const int result = RunUnprivileged(
+            dir,
+            [&]() -> int
             {
-                Preferences::Transaction both(p);
-                p.SetInt("LevelIndex", 3);
-                p.DeleteKey("NextSpinTime");
-            }
-            if (p.GetInt("DiamondCount") != 500 || p.GetInt("LevelIndex") != 3 || p.HasKey("NextSpinTime"))
-                return 4;
-            if (!captured.errors.empty() || captured.warnings.size() != 1 ||
-                captured.warnings[0].find(c.reason) == std::string::npos ||
-                captured.warnings[0].find("this run") == std::string::npos)
-                return 5;
-            return 0;
-        });
+                if (c.folderReadOnly && chmod(dir.c_str(), 0555) != 0)
+                    return 10;
+                Captured captured;
+                Log::SetSink(&Capture, &captured);
+                Preferences p;
+                const bool opened = p.Open(path);
+                Log::SetSink(nullptr, nullptr);
+                if (!opened)
+                    return 1;
+                if (p.IsPersistent() || p.CannotSaveReason().find(c.reason) == std::string::npos)
+                    return 2;
+                // The progress the file holds is the player's.
+                if (p.GetInt("DiamondCount") != 480 || p.GetString("NextSpinTime") != "638400000000000000")
+                    return 3;
+                p.SetInt("DiamondCount", 500);
+                {
+                    Preferences::Transaction both(p);
+                    p.SetInt("LevelIndex", 3);
+                    p.DeleteKey("NextSpinTime");
+                }
+                if (p.GetInt("DiamondCount") != 500 || p.GetInt("LevelIndex") != 3 ||
+                    p.HasKey("NextSpinTime"))
+                    return 4;
+                if (!captured.errors.empty() || captured.warnings.size() != 1 ||
+                    captured.warnings[0].find(c.reason) == std::string::npos ||
+                    captured.warnings[0].find("this run") == std::string::npos)
+                    return 5;
+                return 0;
+            });
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(ReadAll(path) == before);
         // SQLite may leave an empty log beside a file it could only read.
@@ -432,10 +436,12 @@ TEST_F(PreferencesTest, AReadOnlyFileIsReadAndChangesStayInMemory)
 TEST_F(PreferencesTest, ATransactionReachesTheFileWholeOrNotAtAll)
 {
     testsupport::FailingWrites disk;
-    const std::map<std::string, std::string> before = {{"BallUnlockState_2", "0:0"}, {"DiamondCount", "0:500"}};
+    const std::map<std::string, std::string> before = {{"BallUnlockState_2", "0:0"},
+                                                       {"DiamondCount", "0:500"}};
     const std::map<std::string, std::string> after = {
         {"BallUnlockState_2", "0:1"}, {"BallUseIdx", "0:2"}, {"DiamondCount", "0:300"}};
-    auto purchase = [](Preferences& p) {
+    auto purchase = [](Preferences& p)
+    {
         Preferences::Transaction purchase(p);
         p.SetInt("DiamondCount", p.GetInt("DiamondCount") - 200);
         p.SetInt("BallUnlockState_2", 1);
