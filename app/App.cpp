@@ -24,6 +24,7 @@
 #include "framework/FrameworkKinds.h"
 #include "framework/LoadingScene.h"
 #include "framework/LocalizeTexts.h"
+#include "framework/SaveNotice.h"
 #include "game/Ball.h"
 #include "game/BoardKinds.h"
 #include "game/GameApplication.h"
@@ -78,8 +79,8 @@ std::optional<int> StartApp(const std::string& program, const std::vector<std::s
         // at the first frame, moving with the frames.
         Clock::UseGameTime(*TicksFromDateTime({2026, 6, 1, 10, 0, 0}));
     }
-    if (!Preferences::OpenInstance(prefsFile.string()))
-        Log::Error("The preference store {0} could not be opened; progress will not be kept", prefsFile.string());
+    // The store logs what it could not do; the player is told on screen.
+    Preferences::OpenInstance(prefsFile.string());
 
     Engine& engine = Engine::Instance();
     engine.SetHeadless(settings.headless);
@@ -96,6 +97,7 @@ std::optional<int> StartApp(const std::string& program, const std::vector<std::s
     UIKinds::RegisterAll();
     RegisterRenderKinds();
     RegisterFrameworkKinds();
+    SaveNotice::Install();
     RegisterLoadingScenes();
     RegisterBoardKinds();
     RegisterBoardScenes();

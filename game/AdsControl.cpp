@@ -1,5 +1,7 @@
 #include "game/AdsControl.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/core/JsonUtil.h"
@@ -121,6 +123,15 @@ std::optional<int> ReadArrayInt(const Json& document, std::string_view array, si
     if (!value || !value->is_array() || index >= value->size())
         return std::nullopt;
     return engine::JsonInt((*value)[index]);
+}
+
+int LongestInterval(const Json& document)
+{
+    int longest = 0;
+    for (const AdSlotInfo& info : Slots())
+        if (const Json* slot = Member(document, info.name); slot && slot->is_object())
+            longest = std::max(longest, ReadInt(*slot, "interval").value_or(0));
+    return longest;
 }
 
 bool IsComplete(const Json& document, std::string& reason)

@@ -86,6 +86,10 @@ std::optional<float> ReadDecimal(const Json& object, std::string_view member);
 // The integer at position index of an integer array member.
 std::optional<int> ReadArrayInt(const Json& document, std::string_view array, size_t index);
 
+// The longest "interval" of the document's slots, in seconds (0 when none
+// reads): the longest cool-down the slots can store.
+int LongestInterval(const Json& document);
+
 // True when the document holds every slot, member, tuning value and skin
 // array with the right JSON types; otherwise false with the first gap.
 bool IsComplete(const Json& document, std::string& reason);

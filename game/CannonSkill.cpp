@@ -146,8 +146,11 @@ void OnCrazyShootBtnClicked(GameScene& s)
         return;
     if (s.IsCrazyEnergyFull)
     {
+        // The energy spent and the paid mark reset are kept together.
+        engine::Preferences::Transaction arm;
         ChangeToCrazy(s);
-        const int pay = Prefs().GetInt(kWatchSkillAdsKey, 0);
+        // A flag: an edited store reports no other value.
+        const int pay = Prefs().GetIntInRange(kWatchSkillAdsKey, 0, 0, 1);
         Prefs().SetInt(kWatchSkillAdsKey, 0);
         gm.UEventSkill(pay);
         return;
@@ -176,6 +179,7 @@ void OnCrazyIncentivizedAdClosed(GameScene* s, bool isSucceed)
     }
     // The cool-down has been stored by the ad offer on the reward.
     gm.UEventAds("Skill", 1);
+    engine::Preferences::Transaction refill; // joins the offer's cool-down
     gm.SetCrazyEnergy(GameManager::kMaxCrazyEnergy);
     Prefs().SetInt(kWatchSkillAdsKey, 1);
     if (s)

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Transform.h"
+#include "engine/store/Preferences.h"
 #include "framework/CustomButton.h"
 #include "framework/LocalizeTexts.h"
 #include "framework/StringTemplate.h"
@@ -180,6 +181,8 @@ void DieSkip::onIncentivizedAdClosed(engine::Handle<DieSkip> self, int interval,
         return;
     }
     gm.UEventAds("SkipLevel", 1);
+    // The cool-down and the level skipped to are kept together.
+    engine::Preferences::Transaction skip;
     TarvikHelper::SetOneTime(kSkipCoolDownKey, static_cast<float>(interval));
     if (popup && popup->Leave())
     {

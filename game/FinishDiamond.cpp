@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/store/Preferences.h"
 #include "framework/CustomButton.h"
 #include "framework/LocalizeTexts.h"
 #include "framework/StringTemplate.h"
@@ -59,8 +60,12 @@ void FinishDiamond::UpdatePanel()
     SetText("TitleLabel", StringTemplate::Text("@1036"));
     SetText("IntroLabel1", StringTemplate::Text("@1028"));
     SetText("NextLabel", StringTemplate::Text("@1020"));
-    gm.AddDiamondCount(kDiamonds, "Level");
-    gm.NextLevel();
+    {
+        // The gift and the level it pays for are kept together.
+        engine::Preferences::Transaction levelEnd;
+        gm.AddDiamondCount(kDiamonds, "Level");
+        gm.NextLevel();
+    }
     // Tested at the level just reached.
     const AdsControl::Gate gate = gm.CheckAdGate(kAdSlot);
     RewardInterval = gate.slot.interval;
@@ -98,8 +103,11 @@ void FinishDiamond::onIncentivizedAdClosed(engine::Handle<FinishDiamond> self, i
         return;
     }
     gm.UEventAds("doubleDiamond", 1);
-    gm.AddDiamondCount(kDiamonds, "AdsDouble");
-    TarvikHelper::SetOneTime(kCoolDownKey, static_cast<float>(interval));
+    {
+        engine::Preferences::Transaction grant;
+        gm.AddDiamondCount(kDiamonds, "AdsDouble");
+        TarvikHelper::SetOneTime(kCoolDownKey, static_cast<float>(interval));
+    }
     if (popup && popup->Leave())
     {
         if (popup->NextBtnCallback)

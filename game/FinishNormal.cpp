@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/store/Preferences.h"
 #include "framework/CustomButton.h"
 #include "framework/LocalizeTexts.h"
 #include "framework/SampleSound2D.h"
@@ -62,6 +63,8 @@ void FinishNormal::UpdatePanel()
     SetText("ScoreIntroLabel", StringTemplate::Text("@1005"));
     SetText("NextLabel", StringTemplate::Text("@1020"));
     SetText("ScoreCountLabel", std::to_string(gm.CurrentScore));
+    // The scores and the level reached are kept together.
+    engine::Preferences::Transaction levelEnd;
     if (gm.MaxScore < gm.CurrentScore)
         gm.SetMaxScore();
     else

@@ -20,6 +20,7 @@
 #include "engine/ui/TweenShortcuts.h"
 #include "framework/SampleSound2D.h"
 #include "framework/VornUtils.h"
+#include "game/Counts.h"
 #include "game/GamePlatform.h"
 #include "game/GameRandom.h"
 #include "game/ItemManager.h"
@@ -62,6 +63,8 @@ GameManager& GameManager::getInstance()
 void GameManager::Clear()
 {
     sInstance.reset();
+    // No document is held: no ad cool-down is known.
+    TarvikHelper::SetLongestAdCoolDown(0);
 }
 
 void GameManager::InitData()
@@ -117,29 +120,32 @@ HomeScene* GameManager::GetHomeScene() const
 
 // --- progress and score ---
 
+// Stored values are brought into their ranges as they are read: an edited or
+// damaged store must not send play to level 0 or the wallet below zero.
+
 int GameManager::GetLevelIndex() const
 {
-    return Prefs().GetInt(kLevelIndexKey, 1);
+    return Prefs().GetIntInRange(kLevelIndexKey, 1, 1, Counts::kMaxCount);
 }
 
 int GameManager::GetCurrentScore() const
 {
-    return Prefs().GetInt(kCurrentScoreKey, 0);
+    return Prefs().GetIntInRange(kCurrentScoreKey, 0, 0, Counts::kMaxCount);
 }
 
 int GameManager::GetMaxScore() const
 {
-    return Prefs().GetInt(kMaxScoreKey, 0);
+    return Prefs().GetIntInRange(kMaxScoreKey, 0, 0, Counts::kMaxCount);
 }
 
 int GameManager::GetCrazyEnergy() const
 {
-    return Prefs().GetInt(kCrazyEnergyKey, kMaxCrazyEnergy);
+    return Prefs().GetIntInRange(kCrazyEnergyKey, kMaxCrazyEnergy, 0, kMaxCrazyEnergy);
 }
 
 void GameManager::NextLevel()
 {
-    CurrentLevel += 1;
+    CurrentLevel = Counts::Add(CurrentLevel, 1, 1);
     Prefs().SetInt(kLevelIndexKey, CurrentLevel);
 }
 
@@ -148,13 +154,13 @@ int GameManager::GetLevelLoop() const
     const int count = ItemManager::Instance().LevelCount;
     if (count < 1)
         return 0;
-    return (CurrentLevel + 1) / count;
+    return static_cast<int>((static_cast<int64_t>(CurrentLevel) + 1) / count);
 }
 
 int GameManager::AddCurrentScore(int ratio)
 {
-    const int gained = ratio * CurrentLevel;
-    CurrentScore += gained;
+    const int gained = Counts::Multiply(ratio, CurrentLevel);
+    CurrentScore = Counts::Add(CurrentScore, gained);
     if (GameSceneLink* link = LiveLink())
         link->RefreshScore(CurrentScore);
     return gained;
@@ -177,38 +183,39 @@ void GameManager::SaveCurrentScore()
 
 int GameManager::GetDiamondCount() const
 {
-    return Prefs().GetInt(kDiamondCountKey, 0);
+    return Prefs().GetIntInRange(kDiamondCountKey, 0, 0, Counts::kMaxCount);
 }
 
 void GameManager::SetDiamondCount(int diamond)
 {
-    Prefs().SetInt(kDiamondCountKey, diamond);
+    Prefs().SetInt(kDiamondCountKey, Counts::Clamp(diamond));
 }
 
 void GameManager::AddDiamondCount(int addtion, const std::string& source)
 {
-    SetDiamondCount(GetDiamondCount() + addtion);
+    SetDiamondCount(Counts::Add(GetDiamondCount(), addtion));
     if (addtion == 0)
         return;
     Json dic;
     dic["source"] = source;
-    dic["num"] = addtion > 0 ? addtion : -addtion;
+    // Taken in 64 bits: the most negative amount has no 32-bit opposite.
+    dic["num"] = addtion > 0 ? static_cast<int64_t>(addtion) : -static_cast<int64_t>(addtion);
     UEvent(addtion > 0 ? "UEvent_JewelGet" : "UEvent_JewelUse", dic);
 }
 
 int GameManager::GetHeartCount() const
 {
-    return Prefs().GetInt(kHeartCountKey, 0);
+    return Prefs().GetIntInRange(kHeartCountKey, 0, 0, Counts::kMaxCount);
 }
 
 void GameManager::SetHeartCount(int heart)
 {
-    Prefs().SetInt(kHeartCountKey, heart);
+    Prefs().SetInt(kHeartCountKey, Counts::Clamp(heart));
 }
 
 void GameManager::AddHeartCount(int addtion)
 {
-    SetHeartCount(GetHeartCount() + addtion);
+    SetHeartCount(Counts::Add(GetHeartCount(), addtion));
 }
 
 // --- cannon energy and time ---
@@ -217,13 +224,13 @@ void GameManager::SetCrazyEnergy(int ce)
 {
     if (IsFreeAll)
         return;
-    CrazyEnergy = ce;
-    Prefs().SetInt(kCrazyEnergyKey, ce);
+    CrazyEnergy = Counts::Clamp(ce, 0, kMaxCrazyEnergy);
+    Prefs().SetInt(kCrazyEnergyKey, CrazyEnergy);
 }
 
 void GameManager::AddCrazyEnergy()
 {
-    CrazyEnergy = std::min(CrazyEnergy + 25, kMaxCrazyEnergy);
+    CrazyEnergy = Counts::Add(CrazyEnergy, 25, 0, kMaxCrazyEnergy);
     SetCrazyEnergy(CrazyEnergy);
 }
 
@@ -527,6 +534,7 @@ void GameManager::RefreshCloudParams()
     else
         engine::Log::Error("ad-control document: \"Reward_SkinGift\".\"gameCount\" unreadable; keeping {0}",
                            PopSkinGiftGameCount);
+    TarvikHelper::SetLongestAdCoolDown(AdsControl::LongestInterval(mAdsJson));
 
     // Tuning is taken only when usable; otherwise the current value stays.
     const Json& config = GetAdsInfo(AdsControl::kBallConfig);
@@ -639,6 +647,9 @@ void GameManager::ShowGatedAd(const AdsControl::Gate& gate, std::function<void(b
         platform->ShowInterstitialAdForTag(gate.slot.id,
                                            [this, coolDownKey, interval, whenClosed, done]()
                                            {
+                                               // The cool-down and what the caller
+                                               // stores for the ad are kept together.
+                                               engine::Preferences::Transaction closed;
                                                if (whenClosed)
                                                    TarvikHelper::SetOneTime(coolDownKey, interval);
                                                FullscreenVideoAdDidClickSkip = false;
@@ -651,6 +662,7 @@ void GameManager::ShowGatedAd(const AdsControl::Gate& gate, std::function<void(b
         platform->ShowIncentivizedAdForTag(gate.slot.id,
                                            [coolDownKey, interval, done](bool rewarded)
                                            {
+                                               engine::Preferences::Transaction reward;
                                                if (rewarded)
                                                    TarvikHelper::SetOneTime(coolDownKey, interval);
                                                if (done)
@@ -707,7 +719,7 @@ void GameManager::UEventLevelOver(bool won, bool usedCannon)
     dic["result"] = won ? 1 : 0;
     dic["loop"] = GetLevelLoop();
     dic["balls"] = UseBallCount;
-    dic["RefreshTimes"] = Prefs().GetInt(kOneLevelPlayTimesKey, 0);
+    dic["RefreshTimes"] = Prefs().GetIntInRange(kOneLevelPlayTimesKey, 0, 0, Counts::kMaxCount);
     UEvent("UEvent_LevelOver", dic);
 }
 

@@ -100,7 +100,8 @@ public:
 
     int GetDiamondCount() const;
     void SetDiamondCount(int diamond);
-    // Adds (or, negative, spends) diamonds and reports it; no lower bound.
+    // Adds (or, negative, spends) diamonds and reports it. The wallet, like
+    // the hearts, stays within 0..2147483647 (set and added values saturate).
     void AddDiamondCount(int addtion, const std::string& source);
     int GetHeartCount() const;
     void SetHeartCount(int heart);
@@ -108,6 +109,7 @@ public:
 
     // --- cannon energy and time ---
 
+    // Kept within 0..kMaxCrazyEnergy.
     void SetCrazyEnergy(int ce);
     void AddCrazyEnergy();
     bool SubCrazyTime();

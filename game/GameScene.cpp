@@ -32,6 +32,7 @@
 #include "game/BrekkaMap.h"
 #include "game/BrekkaUtils.h"
 #include "game/BubbleShoot.h"
+#include "game/Counts.h"
 #include "game/ItemManager.h"
 #include "game/LevelRecord.h"
 #include "game/TarvikHelper.h"
@@ -49,6 +50,16 @@ engine::Preferences& Prefs()
 
 constexpr const char* kDeskUseIdxKey = "DeskUseIdx";
 constexpr const char* kBallUseIdxKey = "BallUseIdx";
+
+// The selected skin's number (its index + 1); a stored index that names no
+// skin of the catalogue (when there is one) selects the first.
+int UsedSkinNumber(const char* key, size_t skinCount)
+{
+    const int index = Prefs().GetInt(key, 0);
+    if (index < 0 || (skinCount > 0 && static_cast<size_t>(index) >= skinCount))
+        return 1;
+    return Counts::Add(index, 1);
+}
 
 // Skin resources are numbered from 01.
 std::string TwoDigits(int k)
@@ -299,8 +310,9 @@ bool GameScene::ReloadGameScene()
     // 1.–4.
     if (Play().showDragTip)
         Play().showDragTip(*this);
-    Prefs().SetInt(GameManager::kOneLevelPlayTimesKey,
-                   Prefs().GetInt(GameManager::kOneLevelPlayTimesKey, 0) + 1);
+    Prefs().SetInt(
+        GameManager::kOneLevelPlayTimesKey,
+        Counts::Add(Prefs().GetIntInRange(GameManager::kOneLevelPlayTimesKey, 0, 0, Counts::kMaxCount), 1));
     TarvikHelper::SetOneTime(GameManager::kBeginGameTimeKey, 0);
     PreBallCount = gm.BallCount;
 
@@ -475,7 +487,7 @@ void GameScene::RefreshLevelInfo()
 {
     const int level = GameManager::getInstance().CurrentLevel;
     SetLabel("CurLevelLabel", engine::FormatInt(level));
-    SetLabel("NextLevelLabel", engine::FormatInt(level + 1));
+    SetLabel("NextLevelLabel", engine::FormatInt(Counts::Add(level, 1, 1)));
     int c = level % 5;
     if (c == 0)
         c = 4;
@@ -511,7 +523,7 @@ void GameScene::RefreshCrazyBtn()
 
 void GameScene::ReloadDesk()
 {
-    const int k = Prefs().GetInt(kDeskUseIdxKey, 0) + 1;
+    const int k = UsedSkinNumber(kDeskUseIdxKey, ItemManager::Instance().desks().size());
     auto* desk = NodeComponent<engine::MeshRenderer>("desk");
     if (!desk)
         return;
@@ -530,7 +542,7 @@ void GameScene::ReloadDesk()
 
 void GameScene::ReloadBall()
 {
-    const int k = Prefs().GetInt(kBallUseIdxKey, 0) + 1;
+    const int k = UsedSkinNumber(kBallUseIdxKey, ItemManager::Instance().balls().size());
     const std::string nn = TwoDigits(k);
     BallTexturePath = engine::Format("Entities/Textures/Ball_{0}", nn);
     BallTexture = nullptr;

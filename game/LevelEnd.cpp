@@ -12,6 +12,7 @@
 #include "framework/SampleSound2D.h"
 #include "game/BallHelper.h"
 #include "game/BallSkin.h"
+#include "game/Counts.h"
 #include "game/Desk.h"
 #include "game/DeskHelper.h"
 #include "game/DieReborn.h"
@@ -140,8 +141,10 @@ void LevelEnd::PopFinishLayer(GameScene& scene, bool isRewardLevel)
         gm.IsCrazy = false;
         gm.IsReadyCrazy = false;
     }
+    // The win's stored changes (energy, the plays count) are kept together.
+    engine::Preferences::Transaction win;
     if (!scene.UseCrazy)
-        gm.SetCrazyEnergy(std::min(gm.CrazyEnergy + kWinEnergy, GameManager::kMaxCrazyEnergy));
+        gm.SetCrazyEnergy(Counts::Add(gm.CrazyEnergy, kWinEnergy, 0, GameManager::kMaxCrazyEnergy));
 
     const int rank = isRewardLevel ? 0 : gm.GetFinishRank();
     if (rank == 0)

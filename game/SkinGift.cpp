@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Tween.h"
+#include "engine/store/Preferences.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -143,11 +144,15 @@ void SkinGift::onIncentivizedAdClosed(engine::Handle<SkinGift> self, std::shared
         return;
     }
     gm.UEventAds("SkinGift", 1);
-    TarvikHelper::SetOneTime(kCoolDownKey, static_cast<float>(interval));
-    if (skin)
     {
-        skin->SetIsUnlock();
-        skin->SetIsUse();
+        // The cool-down and the skin are kept together or not at all.
+        engine::Preferences::Transaction grant;
+        TarvikHelper::SetOneTime(kCoolDownKey, static_cast<float>(interval));
+        if (skin)
+        {
+            skin->SetIsUnlock();
+            skin->SetIsUse();
+        }
     }
     if (popup && popup->Leave())
     {

@@ -1,8 +1,11 @@
 #include "game/SkinItem.h"
 
+#include <algorithm>
+
 #include "engine/core/Text.h"
 #include "engine/store/Preferences.h"
 #include "game/AdsControl.h"
+#include "game/Counts.h"
 #include "game/GameManager.h"
 
 namespace
@@ -64,16 +67,22 @@ void SkinItem::SetIsUse()
 
 int SkinItem::GetAdsLockTimes() const
 {
-    return mAdsCount - engine::Preferences::Instance().GetInt(Key(mKeys.adsTimes), 0);
+    return std::max(0, mAdsCount - WatchedAds());
+}
+
+int SkinItem::WatchedAds() const
+{
+    return engine::Preferences::Instance().GetIntInRange(Key(mKeys.adsTimes), 0, 0, Counts::kMaxCount);
 }
 
 bool SkinItem::AddAdsLockTimes()
 {
     if (!mIsAdsLock)
         return false;
-    const std::string key = Key(mKeys.adsTimes);
-    const int watched = engine::Preferences::Instance().GetInt(key, 0) + 1;
-    engine::Preferences::Instance().SetInt(key, watched);
+    // The count and the unlock it may bring are stored together.
+    engine::Preferences::Transaction together;
+    const int watched = Counts::Add(WatchedAds(), 1);
+    engine::Preferences::Instance().SetInt(Key(mKeys.adsTimes), watched);
     if (watched < mAdsCount)
         return false;
     SetIsUnlock();

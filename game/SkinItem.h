@@ -52,7 +52,7 @@ public:
     void SetIsUnlock();
     bool GetIsUse() const;
     void SetIsUse();
-    // Ads still to watch before the skin unlocks.
+    // Ads still to watch before the skin unlocks, 0 or more.
     int GetAdsLockTimes() const;
     // One rewarded ad watched for the skin; true when that unlocked it.
     bool AddAdsLockTimes();
@@ -65,6 +65,8 @@ protected:
 
 private:
     std::string Key(const char* pattern) const;
+    // Rewarded ads stored as watched for the skin, 0 or more.
+    int WatchedAds() const;
 
     const Keys& mKeys;
     LockData mTable;

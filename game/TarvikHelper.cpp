@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/store/Preferences.h"
 
 namespace
 {
+
+int64_t sLongestAdCoolDown = 0;
 
 int64_t SecondsToTicksSaturated(double seconds)
 {
@@ -37,7 +41,32 @@ std::optional<int64_t> TarvikHelper::ReadMoment(std::string_view key)
     const std::string text = engine::Preferences::Instance().GetString(key, "");
     if (text.empty())
         return std::nullopt;
-    return engine::TicksFromText(text, key);
+    const std::optional<int64_t> moment = engine::TicksFromText(text, key);
+    if (!moment)
+        return std::nullopt;
+    // Both lie within 0..kMaxTicks, so the difference cannot overflow.
+    if (*moment - engine::Clock::CurrentTicks() > LongestWaitSeconds() * engine::kTicksPerSecond)
+    {
+        // Once per key and run: the wheel asks every second.
+        static std::set<std::string, std::less<>> told;
+        if (told.insert(std::string(key)).second)
+            engine::Log::Warning(
+                "Stored moment \"{0}\" = {1} lies further ahead than the longest wait ({2} s); "
+                "read as unset",
+                key, text, LongestWaitSeconds());
+        return std::nullopt;
+    }
+    return moment;
+}
+
+void TarvikHelper::SetLongestAdCoolDown(int64_t seconds)
+{
+    sLongestAdCoolDown = std::max<int64_t>(seconds, 0);
+}
+
+int64_t TarvikHelper::LongestWaitSeconds()
+{
+    return std::max(SpinWaitSeconds, sLongestAdCoolDown);
 }
 
 void TarvikHelper::WriteMoment(std::string_view key, int64_t ticks)
@@ -54,7 +83,9 @@ int64_t TarvikHelper::NowPlusSeconds(double seconds)
 
 void TarvikHelper::SetOneTime(const std::string& str, float timeOffset)
 {
-    WriteMoment(str, NowPlusSeconds(timeOffset));
+    // Never beyond what a read takes as set (a float may round a long
+    // interval up).
+    WriteMoment(str, NowPlusSeconds(std::min<double>(timeOffset, static_cast<double>(LongestWaitSeconds()))));
 }
 
 bool TarvikHelper::GetOneTime(const std::string& str)

@@ -5,7 +5,11 @@
 // A moment is kept in the preference store as the decimal text of a local
 // tick count (engine/core/Clock.h); an absent key means "never set", and a
 // text that does not parse is logged and read as never set as well, so one
-// damaged value cannot end the ad flow or the wheel that reads it.
+// damaged value cannot end the ad flow or the wheel that reads it. So is a
+// moment further ahead than now plus the longest wait the game stores (the
+// wheel's, or the longest ad cool-down of the ad-control document in use):
+// only an edited store or a clock set back holds one, and it would lock the
+// wheel or a slot for good.
 
 #include <chrono>
 #include <cstdint>
@@ -31,13 +35,20 @@ public:
 
     // --- tick texts ---
 
-    // The stored moment under key; nullopt when unset or unreadable.
+    // The stored moment under key; nullopt when unset, unreadable or beyond
+    // the longest wait.
     static std::optional<int64_t> ReadMoment(std::string_view key);
     static void WriteMoment(std::string_view key, int64_t ticks);
     // Now moved by a number of seconds, kept inside the representable moments.
     static int64_t NowPlusSeconds(double seconds);
 
     // --- cool-downs ---
+
+    // The longest ad cool-down the game may store, in seconds (the game state
+    // sets it from each ad-control document it takes).
+    static void SetLongestAdCoolDown(int64_t seconds);
+    // The longest wait a stored moment may hold: the wheel's or the ads'.
+    static int64_t LongestWaitSeconds();
 
     // Stores now + timeOffset seconds under str.
     static void SetOneTime(const std::string& str, float timeOffset);

@@ -332,6 +332,8 @@ void DailySpin::DoSpin()
                                   ? mSpinInfos[static_cast<size_t>(SelectedGiftIndex - 1)]
                                   : std::string();
     // Granted before the wheel moves: leaving during the turn loses nothing.
+    // The prize, the paid mark and the next free spin are kept together.
+    engine::Preferences::Transaction spin;
     AddSpinGift(prize);
 
     engine::Sequence seq = engine::Sequence::Create();
@@ -484,6 +486,8 @@ void DailySpin::onIncentivizedAdClosed(bool isSucceed)
         return;
     }
     gm.UEventAds("Wheel", 1);
+    // The cool-down and the spin it pays for are kept together.
+    engine::Preferences::Transaction reward;
     Prefs().SetInt(kWatchSpinAdsSucceedStateKey, 1);
     gm.UMEvent("UMEvent_TimeCDSpinReward", TarvikHelper::GetWatchAdsEndTime());
     TarvikHelper::SetOneTime(kSpinRewardAdsCDKey, static_cast<float>(RewardInterval));

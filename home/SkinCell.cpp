@@ -7,6 +7,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/store/Preferences.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -197,8 +198,13 @@ void SkinCell::onIncentivizedAdClosed(engine::Handle<SkinCell> cell, std::shared
     gm.UEventShopBuy(traits.shopType, "ads", skin->GetIndex(), true);
     if (SkinCell* c = cell.Get())
         c->AdsIsReady = false;
-    TarvikHelper::SetOneTime(traits.coolDownKey, static_cast<float>(rewardInterval));
-    const bool unlocked = skin->AddAdsLockTimes();
+    bool unlocked = false;
+    {
+        // The cool-down, the ad counted and the unlock are kept together.
+        engine::Preferences::Transaction reward;
+        TarvikHelper::SetOneTime(traits.coolDownKey, static_cast<float>(rewardInterval));
+        unlocked = skin->AddAdsLockTimes();
+    }
     SkinCell* c = cell.Get();
     if (!c)
         return;
@@ -243,11 +249,15 @@ void SkinCell::OnBuyCompleted(engine::Handle<SkinCell> cell, std::shared_ptr<Ski
 {
     GameManager& gm = GameManager::getInstance();
     SampleSound2D::PlayEffect("2025");
-    gm.AddDiamondCount(-cost, traits.shopType);
-    skin->SetIsUnlock();
+    {
+        // The price, the skin and its selection are kept together.
+        engine::Preferences::Transaction purchase;
+        gm.AddDiamondCount(-cost, traits.shopType);
+        skin->SetIsUnlock();
+        skin->SetIsUse();
+    }
     if (SkinCell* c = cell.Get())
         c->IsUse = true;
-    skin->SetIsUse();
     if (SkinCell* c = cell.Get())
         c->RaiseChangeUsed();
     gm.UEventShopBuy(traits.shopType, "jewel", skin->GetIndex(), true);

@@ -414,6 +414,7 @@ void VornApplication::callback_restoreTransaction(const std::string& arg)
         Log::Warning("Restored product \"{0}\" is not in the catalogue; ignored", productId);
         return;
     }
+    Preferences::Transaction grant;
     Preferences::Instance().SetInt(productId, 1);
     Preferences::Instance().Save();
     onIapRestored.Invoke(productId, receipt);
@@ -427,6 +428,8 @@ void VornApplication::callback_completeTransaction(const std::string& receipt)
         Log::Warning("A completed transaction arrived with no purchase in progress; nothing marked");
         return;
     }
+    // The product's mark and what the purchase grants are kept together.
+    Preferences::Transaction grant;
     Preferences::Instance().SetInt(mLastIapProductIdentifier, 1);
     Preferences::Instance().Save();
     const std::string id = mLastIapProductIdentifier;

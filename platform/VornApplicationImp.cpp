@@ -222,6 +222,8 @@ void VornApplicationImp::IapBuy(const std::string& productIdentifier, IapCallbac
     if (!callback)
         return;
     Log::Info("Purchase of {0} simulated: granted at once, nothing is charged", productIdentifier);
+    // The product's mark and what the purchase grants are kept together.
+    engine::Preferences::Transaction grant;
     engine::Preferences::Instance().SetInt(productIdentifier, 1);
     engine::Preferences::Instance().Save();
     callback(true, productIdentifier, std::string());

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -95,6 +96,18 @@ public:
         mSeed = seed;
         return *this;
     }
+    // Runs the program as a user who may not write what its mode bits keep
+    // it from (as root: "nobody", owning the run's folders).
+    GameRun& Unprivileged()
+    {
+        mUnprivileged = true;
+        return *this;
+    }
+    GameRun& Args(std::string args)
+    {
+        mArgs = std::move(args);
+        return *this;
+    }
 
     // Preference values the program finds at start-up.
     GameRun& Prefs(std::initializer_list<std::pair<const char*, int>> values)
@@ -131,10 +144,23 @@ public:
         std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
         if (!mDataRoot.empty())
             cmd += " BREKKA_DATA_ROOT='" + mDataRoot.string() + "'";
+        if (mUnprivileged && geteuid() == 0)
+        {
+            constexpr uid_t kNobody = 65534;
+            for (const fs::path& top : {mRoot, mShots})
+            {
+                if (::chown(top.c_str(), kNobody, kNobody) != 0)
+                    return -1;
+                for (const fs::directory_entry& e : fs::recursive_directory_iterator(top))
+                    if (::lchown(e.path().c_str(), kNobody, kNobody) != 0)
+                        return -1;
+            }
+            cmd = "setpriv --reuid=65534 --regid=65534 --clear-groups env " + cmd;
+        }
         cmd += " '" + (fs::path(BREKKA_BINARY_ROOT) / "app" / "brekka").string() + "' --headless --seed " +
                std::to_string(mSeed) + " --platform " + mPlatform + " --data-dir '" + DataDir().string() +
-               "' --script '" + scriptFile.string() + "' --screenshot-dir '" + mShots.string() +
-               "' >/dev/null 2>&1";
+               "' --script '" + scriptFile.string() + "' --screenshot-dir '" + mShots.string() + "' " +
+               mArgs + " >/dev/null 2>&1";
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
@@ -260,7 +286,9 @@ private:
     fs::path mShots;
     fs::path mDataRoot;
     std::string mPlatform = "standalone";
+    std::string mArgs;
     uint64_t mSeed = 1;
+    bool mUnprivileged = false;
 };
 
 } // namespace e2e

@@ -4,6 +4,7 @@
 #include "game/FinishNormal.h"
 
 #include "engine/core/RectTransform.h"
+#include "tests/support/StoreFailures.h"
 
 namespace
 {
@@ -300,6 +301,34 @@ TEST_F(FinishDiamondTest, NextAndHomeRunOnce)
     EXPECT_EQ(home.runs, 1);
     EXPECT_EQ(next.runs, 1);
     EXPECT_FALSE(q->IsHiding());
+}
+
+TEST_F(FinishDiamondTest, TheGiftAndTheLevelReachTheStoreWholeOrNotAtAll)
+{
+    FinishDiamond* p = nullptr;
+    testsupport::AtEveryWrite({[&]
+                               {
+                                   engine::Preferences::Instance().SetInt(GameManager::kDiamondCountKey, 40);
+                                   AtLevel(10);
+                               },
+                               [&]
+                               {
+                                   p = Open();
+                                   EXPECT_EQ(gm().GetLevelIndex(), 11);
+                               },
+                               [&] { DestroyPopup(p); }});
+}
+
+TEST_F(FinishNormalTest, TheScoresAndTheLevelReachTheStoreWholeOrNotAtAll)
+{
+    FinishNormal* p = nullptr;
+    testsupport::AtEveryWrite({[&]
+                               {
+                                   engine::Preferences::Instance().SetInt(GameManager::kMaxScoreKey, 80);
+                                   engine::Preferences::Instance().SetInt(GameManager::kCurrentScoreKey, 120);
+                                   AtLevel(9);
+                               },
+                               [&] { p = Open(); }, [&] { DestroyPopup(p); }});
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include <cmath>
 #include <filesystem>
+#include <functional>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -140,9 +143,9 @@ TEST_F(GameManagerTest, DiamondChangesAreReportedWithThePositiveAmount)
     ASSERT_EQ(platform.bridge.size(), 2u);
     EXPECT_EQ(platform.bridge[0], "UEvent_JewelGet|source,Level,num,50");
     EXPECT_EQ(platform.bridge[1], "UEvent_JewelUse|source,ball,num,30");
-    // A spend past zero is the caller's to refuse.
+    // A spend past zero is the caller's to refuse; the wallet stops at zero.
     gm().AddDiamondCount(-50, "desk");
-    EXPECT_EQ(gm().GetDiamondCount(), -30);
+    EXPECT_EQ(gm().GetDiamondCount(), 0);
 }
 
 TEST_F(GameManagerTest, ScoreAndBestScore)
@@ -317,6 +320,143 @@ TEST_F(GameManagerTest, LevelLoopCountsPassesThroughTheLevelList)
         gm().CurrentLevel = c.level;
         EXPECT_EQ(gm().GetLevelLoop(), c.loop) << c.level;
     }
+}
+
+TEST_F(GameManagerTest, WalletHeartsEnergyAndScoresSaturateAtTheirLimits)
+{
+    static constexpr int kMax = 2147483647;
+    struct Case
+    {
+        const char* name;
+        std::function<void(GameManager&)> change;
+        std::function<int(GameManager&)> read;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a prize on a full wallet",
+         [](GameManager& g)
+         {
+             g.SetDiamondCount(kMax);
+             g.AddDiamondCount(10, "wheel");
+         },
+         [](GameManager& g) { return g.GetDiamondCount(); }, kMax},
+        {"a spend larger than the wallet",
+         [](GameManager& g)
+         {
+             g.SetDiamondCount(5);
+             g.AddDiamondCount(-10, "ball");
+         },
+         [](GameManager& g) { return g.GetDiamondCount(); }, 0},
+        {"the most negative spend",
+         [](GameManager& g)
+         {
+             g.SetDiamondCount(kMax);
+             g.AddDiamondCount(-kMax - 1, "ball");
+         },
+         [](GameManager& g) { return g.GetDiamondCount(); }, 0},
+        {"a negative wallet set", [](GameManager& g) { g.SetDiamondCount(-3); },
+         [](GameManager& g) { return g.GetDiamondCount(); }, 0},
+        {"hearts on a full count",
+         [](GameManager& g)
+         {
+             g.SetHeartCount(kMax - 2);
+             g.AddHeartCount(5);
+         },
+         [](GameManager& g) { return g.GetHeartCount(); }, kMax},
+        {"hearts below zero", [](GameManager& g) { g.AddHeartCount(-kMax - 1); },
+         [](GameManager& g) { return g.GetHeartCount(); }, 0},
+        {"energy over full",
+         [](GameManager& g)
+         {
+             g.CrazyEnergy = kMax;
+             g.AddCrazyEnergy();
+         },
+         [](GameManager& g) { return g.GetCrazyEnergy(); }, 100},
+        {"energy set beyond its range", [](GameManager& g) { g.SetCrazyEnergy(-40); },
+         [](GameManager& g) { return g.CrazyEnergy; }, 0},
+        {"the score of a block on the last level",
+         [](GameManager& g)
+         {
+             g.CurrentLevel = kMax;
+             EXPECT_EQ(g.AddCurrentScore(10), kMax);
+             g.AddCurrentScore(1);
+         },
+         [](GameManager& g) { return g.CurrentScore; }, kMax},
+        {"the level after the last",
+         [](GameManager& g)
+         {
+             g.CurrentLevel = kMax;
+             g.NextLevel();
+         },
+         [](GameManager& g) { return g.GetLevelIndex(); }, kMax},
+        {"the loop of the last level", [](GameManager& g) { g.CurrentLevel = kMax; },
+         [](GameManager& g) { return g.GetLevelLoop(); }, static_cast<int>((int64_t{kMax} + 1) / 40)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine::Preferences::Instance().DeleteAll();
+        GameManager::Clear();
+        c.change(gm());
+        EXPECT_EQ(c.read(gm()), c.expected);
+    }
+    // The spend is reported whole, not as an overflowed opposite.
+    gm().AddDiamondCount(-kMax - 1, "ball");
+    ASSERT_FALSE(platform.engineEvents.empty());
+    EXPECT_EQ(platform.engineEvents.back().name, "UEvent_JewelUse");
+    EXPECT_EQ(platform.engineEvents.back().params["num"], int64_t{2147483648});
+}
+
+TEST_F(GameManagerTest, StoredValuesAreBroughtIntoRangeWhenRead)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("game_state_edited_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "prefs.sqlite3").string();
+    struct Case
+    {
+        const char* key;
+        const char* stored; // an SQL value, as another program may write it
+        std::function<int(GameManager&)> read;
+        int expected;
+    };
+    const Case cases[] = {
+        {"DiamondCount", "4294967796", [](GameManager& g) { return g.GetDiamondCount(); }, 2147483647},
+        {"DiamondCount", "-500", [](GameManager& g) { return g.GetDiamondCount(); }, 0},
+        {"DiamondCount", "-4294967296", [](GameManager& g) { return g.GetDiamondCount(); }, 0},
+        {"HeartCount", "-7", [](GameManager& g) { return g.GetHeartCount(); }, 0},
+        {"HeartCount", "9223372036854775807", [](GameManager& g) { return g.GetHeartCount(); }, 2147483647},
+        {"LevelIndex", "0", [](GameManager& g) { return g.CurrentLevel; }, 1},
+        {"LevelIndex", "-5", [](GameManager& g) { return g.CurrentLevel; }, 1},
+        {"LevelIndex", "4294967297", [](GameManager& g) { return g.CurrentLevel; }, 2147483647},
+        {"MaxScore", "-3", [](GameManager& g) { return g.MaxScore; }, 0},
+        {"CurrentScore", "-3", [](GameManager& g) { return g.CurrentScore; }, 0},
+        {"CrazyEnergy", "1000", [](GameManager& g) { return g.CrazyEnergy; }, 100},
+        {"CrazyEnergy", "-1", [](GameManager& g) { return g.CrazyEnergy; }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+        engine::Preferences::Instance().Close();
+        std::filesystem::remove(file);
+        {
+            engine::Preferences seed;
+            ASSERT_TRUE(seed.Open(file));
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            std::string("INSERT INTO prefs VALUES ('") + c.key + "', 0, " + c.stored + ")";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        ASSERT_TRUE(engine::Preferences::OpenInstance(file));
+        GameManager::Clear();
+        EXPECT_EQ(c.read(gm()), c.expected);
+    }
+    engine::Preferences::Instance().Close();
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "GameStateFixture.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Screen.h"
 #include "engine/store/Preferences.h"
+#include "game/AdsControl.h"
+#include "game/GameManager.h"
 #include "game/TarvikHelper.h"
 
 namespace
@@ -101,6 +106,54 @@ TEST_F(TarvikHelperTest, OffsetsBeyondTheCalendarStayRepresentable)
     TarvikHelper::SetOneTime("SkinGiftRewardAdsCD", 1e30f);
     EXPECT_EQ(TarvikHelper::ReadMoment("SkinGiftRewardAdsCD"), engine::kMaxTicks);
     EXPECT_FALSE(TarvikHelper::GetOneTime("SkinGiftRewardAdsCD"));
+}
+
+TEST_F(TarvikHelperTest, AMomentFurtherAheadThanTheLongestWaitReadsAsUnset)
+{
+    gm(); // takes the packaged ad-control document, whose cool-downs are all short
+    ASSERT_EQ(TarvikHelper::LongestWaitSeconds(), TarvikHelper::SpinWaitSeconds);
+    // Every moment the game stores.
+    std::vector<std::string> keys = {TarvikHelper::spinKey, TarvikHelper::watchAdsBeginKey,
+                                     GameManager::kBeginGameTimeKey};
+    for (const AdSlotInfo& slot : AdsControl::Slots())
+        if (!slot.coolDownKey.empty())
+            keys.emplace_back(slot.coolDownKey);
+    ASSERT_EQ(keys.size(), 15u);
+    struct Case
+    {
+        const char* name;
+        int64_t ahead; // ticks from now
+        bool set;
+    };
+    const Case cases[] = {
+        {"the wheel's wait", TarvikHelper::SpinWaitSeconds * kTicksPerSecond, true},
+        {"a tick beyond it", TarvikHelper::SpinWaitSeconds * kTicksPerSecond + 1, false},
+        {"a year ahead", 365 * engine::kTicksPerDay, false},
+        {"the last moment of the calendar", engine::kMaxTicks - GameStateTest::kStart, false},
+    };
+    for (const Case& c : cases)
+        for (const std::string& key : keys)
+        {
+            SCOPED_TRACE(std::string(c.name) + ": " + key);
+            engine::Preferences::Instance().SetString(key, engine::TicksToText(kStart + c.ahead));
+            EXPECT_EQ(TarvikHelper::ReadMoment(key).has_value(), c.set);
+            EXPECT_EQ(TarvikHelper::GetOneTime(key), !c.set);
+            EXPECT_EQ(TarvikHelper::GetOneTimeInt(key), c.set ? -c.ahead / kTicksPerSecond : 0);
+        }
+    // The wheel is free again, not locked for good.
+    EXPECT_EQ(TarvikHelper::GetSpinTime(), TarvikHelper::Ticks::zero());
+
+    // A document with a two-day cool-down makes a wait that long a real one,
+    // and what SetOneTime stores is always read back.
+    nlohmann::ordered_json doc = gm().GetAdsJson();
+    doc["Reward_Cannon"]["interval"] = 2 * 86400;
+    ASSERT_TRUE(gm().AdoptAdsJson(doc));
+    EXPECT_EQ(TarvikHelper::LongestWaitSeconds(), 2 * 86400);
+    engine::Preferences::Instance().SetString(TarvikHelper::spinKey,
+                                              engine::TicksToText(kStart + engine::kTicksPerDay));
+    EXPECT_EQ(TarvikHelper::GetSpinTime(), TarvikHelper::Ticks(engine::kTicksPerDay));
+    TarvikHelper::SetOneTime("CannonRewardAdsCD", 1e9f);
+    EXPECT_EQ(TarvikHelper::ReadMoment("CannonRewardAdsCD"), kStart + 2 * engine::kTicksPerDay);
 }
 
 TEST(TarvikHelperScreen, RatiosGiveFieldOfViewAndTopOffset)

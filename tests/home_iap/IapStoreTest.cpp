@@ -7,8 +7,8 @@
 #include "engine/core/Clock.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIKinds.h"
 #include "framework/CustomButton.h"
@@ -19,6 +19,7 @@
 #include "game/ItemManager.h"
 #include "home/IapStore.h"
 #include "tests/platform/PlatformFixture.h"
+#include "tests/support/StoreFailures.h"
 
 namespace
 {
@@ -344,4 +345,37 @@ TEST_F(IapStoreTest, StoreScreenHoldsEveryNodeTheCodeUses)
         EXPECT_NE(store->Nodes().Get<engine::Image>(name), nullptr) << name;
     }
 }
+TEST_F(IapStoreTest, APurchaseAndItsGrantReachTheStoreWholeOrNotAtAll)
+{
+    for (PlatformBackend backend : {PlatformBackend::AndroidSim, PlatformBackend::Standalone})
+    {
+        const bool native = backend == PlatformBackend::AndroidSim;
+        SCOPED_TRACE(native ? "over the native layer" : "standalone");
+        IapStore* store = nullptr;
+        testsupport::AtEveryWrite({[&]
+                                   {
+                                       store = Open(backend);
+                                       if (native)
+                                       {
+                                           mLayer->QueuePurchase({true, 1.0});
+                                           Click(store, "HeartBtn");
+                                       }
+                                   },
+                                   [&]
+                                   {
+                                       if (native)
+                                           Advance(1.5);
+                                       else
+                                           Click(store, "HeartBtn");
+                                       EXPECT_EQ(Pref(GameManager::kHeartCountKey), 5);
+                                       EXPECT_EQ(Pref(kHearts), 1);
+                                   },
+                                   [&]
+                                   {
+                                       TearDown();
+                                       SetUp();
+                                   }});
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/store/Preferences.h"
 #include "framework/Tips.h"
 #include "game/AdsControl.h"
+#include "tests/support/StoreFailures.h"
 
 using engine::Preferences;
 using Json = nlohmann::ordered_json;
@@ -382,4 +383,44 @@ TEST_F(SkinStoreTest, CompletionsAfterTheStoreIsGoneKeepTheirStoredEffects)
     EXPECT_EQ(Preferences::Instance().GetInt("BallUnlockState_1", 0), 1);
     EXPECT_EQ(Preferences::Instance().GetInt("BallUseIdx", 0), 1);
     EXPECT_EQ(gobacks, 1);
+}
+
+TEST_F(SkinStoreTest, APurchaseAndAnAdUnlockReachTheStoreWholeOrNotAtAll)
+{
+    SkinPop* pop = nullptr;
+    std::function<void(bool)> reward;
+    const auto again = [this]
+    {
+        TearDown();
+        SetUp();
+    };
+    {
+        SCOPED_TRACE("a ball skin bought with diamonds");
+        testsupport::AtEveryWrite({[&]
+                                   {
+                                       gm().SetDiamondCount(120);
+                                       Tap(BallCell(OpenStore(), 1));
+                                       pop = SkinPop::Live();
+                                       ASSERT_NE(pop, nullptr);
+                                   },
+                                   [&] { pop->OnBuyBtnClicked(); }, again});
+    }
+    {
+        SCOPED_TRACE("the last rewarded ad of an ad-locked ball");
+        testsupport::AtEveryWrite({[&]
+                                   {
+                                       Preferences::Instance().SetInt("BallAdsTimes2", 2);
+                                       BallItem* cell = BallCell(OpenStore(), 2);
+                                       Seconds(2.1f);
+                                       Tap(cell);
+                                       reward = std::exchange(platform.pendingReward, nullptr);
+                                       ASSERT_TRUE(reward);
+                                   },
+                                   [&]
+                                   {
+                                       reward(true);
+                                       EXPECT_EQ(Preferences::Instance().GetInt("BallUnlockState_2", 0), 1);
+                                   },
+                                   again});
+    }
 }

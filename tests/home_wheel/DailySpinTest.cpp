@@ -1,5 +1,6 @@
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "home/DailySpin.h"
 #include "home/SpinPop.h"
 #include "tests/home_wheel/WheelFixture.h"
+#include "tests/support/StoreFailures.h"
 
 namespace
 {
@@ -523,3 +525,47 @@ TEST_F(DailySpinTest, BackDuringTheTurnEndsItWithoutAPrizePopup)
 }
 
 } // namespace
+
+TEST_F(DailySpinTest, ASpinsGrantReachesTheStoreWholeOrNotAtAll)
+{
+    struct Case
+    {
+        const char* name;
+        const char* prize;
+        bool paid; // spun after the skip ad
+    };
+    for (const Case& c : {Case{"diamonds", "1_30", false}, Case{"a ball skin", "2_3", false},
+                          Case{"diamonds after the skip ad", "1_30", true}})
+    {
+        SCOPED_TRACE(c.name);
+        DailySpin* panel = nullptr;
+        std::function<void(bool)> reward;
+        testsupport::AtEveryWrite({[&]
+                                   {
+                                       GameRandom::Seed(7);
+                                       std::string pool;
+                                       for (int i = 0; i < 8; ++i)
+                                           pool += (i ? "," : "") + std::string(c.prize);
+                                       Prefs().SetString("GiftPool", pool);
+                                       Prefs().SetInt("DiamondCount", 100);
+                                       if (c.paid)
+                                           TarvikHelper::SetNextSpinTime();
+                                       panel = Open();
+                                       if (c.paid)
+                                       {
+                                           Click(panel, "CountDownBtn");
+                                           reward = std::exchange(platform.pendingReward, nullptr);
+                                           ASSERT_TRUE(reward);
+                                       }
+                                   },
+                                   [&]
+                                   {
+                                       if (c.paid)
+                                           reward(true);
+                                       else
+                                           Click(panel, "SpinBtn");
+                                       EXPECT_GT(TarvikHelper::GetSpinTime().count(), 0);
+                                   },
+                                   [&] { ClosePanel(panel); }});
+    }
+}
