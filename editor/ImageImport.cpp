@@ -1,15 +1,11 @@
 #include "editor/ImageImport.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/core/Resources.h"
 #include "engine/core/Text.h"
 
 using engine::Format;
@@ -29,77 +25,30 @@ bool Fail(std::string* error, const std::string& message)
     return false;
 }
 
-// Reads the whole file, refusing anything but a regular file of at most
-// maxBytes. Opening without blocking and checking the open descriptor keeps
-// a FIFO or device (or a file swapped for one) from hanging the editor.
-bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& out,
-                     std::string* error)
-{
-    if (path.empty())
-        return Fail(error, "no picture path was given");
-    if (path.find('\0') != std::string::npos)
-        return Fail(error, Format("picture '{0}': the path holds a NUL character", path));
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-    {
-        const int err = errno;
-        return Fail(error, err == ENOENT
-                               ? Format("picture '{0}': no such file", path)
-                               : Format("picture '{0}': cannot open: {1}", path, std::strerror(err)));
-    }
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0)
-        return Fail(error, Format("picture '{0}': cannot read: {1}", path, std::strerror(errno)));
-    if (!S_ISREG(st.st_mode))
-        return Fail(error, Format("picture '{0}': not a regular file", path));
-    if (static_cast<uint64_t>(st.st_size) > maxBytes)
-        return Fail(error, Format("picture '{0}': {1} bytes, more than the {2} allowed", path,
-                                  static_cast<int64_t>(st.st_size), static_cast<int64_t>(maxBytes)));
-
-    // The size is checked again while reading, in case the file grew.
-    out.clear();
-    uint8_t buffer[64 * 1024];
-    for (;;)
-    {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return Fail(error, Format("picture '{0}': cannot read: {1}", path, std::strerror(errno)));
-        }
-        if (n == 0)
-            break;
-        if (out.size() + static_cast<size_t>(n) > maxBytes)
-            return Fail(error, Format("picture '{0}': more than the {1} bytes allowed", path,
-                                      static_cast<int64_t>(maxBytes)));
-        out.insert(out.end(), buffer, buffer + n);
-    }
-    return true;
-}
 } // namespace
 
 std::optional<PictureCells> ReadPicture(const std::string& path, std::string* error,
                                         const PictureLimits& limits)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadRegularFile(path, limits.maxBytes, bytes, error))
+    if (path.empty())
+    {
+        Fail(error, "no picture path was given");
         return std::nullopt;
-    if (bytes.empty())
+    }
+    std::string why;
+    const std::optional<std::string> bytes = engine::ReadFileUpTo(path, limits.maxBytes, why);
+    if (!bytes)
+    {
+        Fail(error, Format("picture '{0}': {1}", path, why));
+        return std::nullopt;
+    }
+    if (bytes->empty())
     {
         Fail(error, Format("picture '{0}': the file is empty", path));
         return std::nullopt;
     }
 
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!decoded)
     {

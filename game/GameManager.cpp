@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Template.h"
@@ -565,6 +566,7 @@ void GameManager::SendAdsInfoGet(const std::string& _url, std::function<void()> 
 {
     engine::WebRequestOptions options;
     options.url = _url;
+    options.maxBodyBytes = engine::kJsonReplyLimits.maxBytes;
     if (mAdsInfoRequest)
         mAdsInfoRequest->Abort();
     mAdsInfoRequest = engine::WebRequests::Instance().Send(std::move(options));

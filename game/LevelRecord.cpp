@@ -1,5 +1,6 @@
 #include "game/LevelRecord.h"
 
+#include "engine/core/JsonUtil.h"
 #include "engine/core/Text.h"
 
 #include <cmath>
@@ -306,21 +307,12 @@ const std::array<LevelGroup::Field, 45>& LevelGroup::Fields()
 
 LevelReadResult LevelRecord::Read(std::string_view text, std::string_view source)
 {
-    Json jd;
-    try
-    {
-        jd = Json::parse(text.begin(), text.end());
-    }
-    catch (const Json::exception& e)
-    {
-        // Syntax errors, bad UTF-8 and numbers too large for a double ("1e400");
-        // the message loses its "[json.exception...] " tag.
-        std::string what = e.what();
-        if (auto close = what.find("] "); close != std::string::npos)
-            what.erase(0, close + 2);
-        return {std::nullopt, std::string(source) + ": not valid JSON: " + what};
-    }
-    return FromJson(jd, source);
+    // Syntax errors, bad UTF-8, numbers too large for a double ("1e400"), and
+    // text too large or too deeply nested for a level file.
+    engine::JsonRead<Json> jd = engine::ReadJson<Json>(text, engine::kJsonLevelLimits);
+    if (!jd)
+        return {std::nullopt, std::string(source) + ": not valid JSON: " + jd.error};
+    return FromJson(*jd.value, source);
 }
 
 LevelReadResult LevelRecord::FromJson(const Json& jd, std::string_view source)
