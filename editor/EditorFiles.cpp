@@ -356,6 +356,14 @@ void EditorFiles::OnClickPlay()
     nlohmann::ordered_json record = mScene.CurrentRecord();
     if (!record.is_object())
         return;
+    // The play-test builds the board with physics: a record the reader
+    // refuses (a value typed out of range) stays in the editor.
+    if (LevelReadResult read = LevelRecord::FromJson(record, "play-test"); !read)
+    {
+        Log::Warning("editor: not played: {0}", read.error);
+        SetStatus("Not played: " + read.error);
+        return;
+    }
     EditorPlayScene::LastEditLevel = std::move(record);
     SceneManager::LoadScene(EditorPlayScene::kSceneName);
 }
