@@ -204,20 +204,15 @@ std::optional<nlohmann::ordered_json> EditorFiles::ReadLevel(const LevelEntry& e
         return jd;
     }
     const fs::path file = UserLevelFolder() / (entry.name + kExtension);
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec))
-        return fail(Format("{0} is not a level file", file.string()));
-    const uintmax_t size = fs::file_size(file, ec);
-    if (ec || size > kMaxLevelBytes)
-        return fail(Format("{0} is too big for a level file", file.string()));
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof())
-        return fail(Format("cannot read {0}", file.string()));
-    nlohmann::ordered_json jd = nlohmann::ordered_json::parse(StripBom(text), nullptr, false);
-    if (jd.is_discarded())
-        return fail(Format("{0} is not JSON", file.string()));
-    return jd;
+    std::string why;
+    std::optional<std::string> text = engine::ReadFileUpTo(file, kMaxLevelBytes, why);
+    if (!text)
+        return fail(Format("{0}: {1}", file.string(), why));
+    engine::JsonRead<nlohmann::ordered_json> jd =
+        engine::ReadJson<nlohmann::ordered_json>(StripBom(*text), kJsonLevelLimits);
+    if (!jd)
+        return fail(Format("{0} is not JSON: {1}", file.string(), jd.error));
+    return std::move(jd.value);
 }
 
 bool EditorFiles::Open(const LevelEntry& entry)
@@ -359,6 +354,14 @@ void EditorFiles::OnClickPlay()
     nlohmann::ordered_json record = mScene.CurrentRecord();
     if (!record.is_object())
         return;
+    // The play-test builds the board with physics: a record the reader
+    // refuses (a value typed out of range) stays in the editor.
+    if (LevelReadResult read = LevelRecord::FromJson(record, "play-test"); !read)
+    {
+        Log::Warning("editor: not played: {0}", read.error);
+        SetStatus("Not played: " + read.error);
+        return;
+    }
     EditorPlayScene::LastEditLevel = std::move(record);
     SceneManager::LoadScene(EditorPlayScene::kSceneName);
 }

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonUtil.h"
+
 class EditorScene;
 class BrekkaMap;
 
@@ -24,7 +26,7 @@ class EditorFiles
 public:
     // Longest level name kept, and the largest level file opened.
     static constexpr size_t kMaxNameLength = 48;
-    static constexpr uintmax_t kMaxLevelBytes = 4u * 1024 * 1024;
+    static constexpr uintmax_t kMaxLevelBytes = engine::kJsonLevelLimits.maxBytes;
     static constexpr float kRowHeight = 60.0f;
 
     struct LevelEntry

@@ -1,15 +1,11 @@
 #include "editor/ImageImport.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/core/Resources.h"
 #include "engine/core/Text.h"
 
 using engine::Format;
@@ -31,60 +27,15 @@ bool Fail(std::string* error, const std::string& message)
 
 } // namespace
 
-// Opening without blocking and checking the open descriptor keeps a FIFO or
-// device (or a file swapped for one) from hanging the editor.
-bool ReadPictureFile(const std::string& path, const PictureLimits& limits, std::vector<uint8_t>& out,
-                     std::string* error)
+bool ReadPictureFile(const std::string& path, const PictureLimits& limits, std::string& out, std::string* error)
 {
-    const uint64_t maxBytes = limits.maxBytes;
     if (path.empty())
         return Fail(error, "no picture path was given");
-    if (path.find('\0') != std::string::npos)
-        return Fail(error, Format("picture '{0}': the path holds a NUL character", path));
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-    {
-        const int err = errno;
-        return Fail(error, err == ENOENT
-                               ? Format("picture '{0}': no such file", path)
-                               : Format("picture '{0}': cannot open: {1}", path, std::strerror(err)));
-    }
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0)
-        return Fail(error, Format("picture '{0}': cannot read: {1}", path, std::strerror(errno)));
-    if (!S_ISREG(st.st_mode))
-        return Fail(error, Format("picture '{0}': not a regular file", path));
-    if (static_cast<uint64_t>(st.st_size) > maxBytes)
-        return Fail(error, Format("picture '{0}': {1} bytes, more than the {2} allowed", path,
-                                  static_cast<int64_t>(st.st_size), static_cast<int64_t>(maxBytes)));
-
-    // The size is checked again while reading, in case the file grew.
-    out.clear();
-    uint8_t buffer[64 * 1024];
-    for (;;)
-    {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return Fail(error, Format("picture '{0}': cannot read: {1}", path, std::strerror(errno)));
-        }
-        if (n == 0)
-            break;
-        if (out.size() + static_cast<size_t>(n) > maxBytes)
-            return Fail(error, Format("picture '{0}': more than the {1} bytes allowed", path,
-                                      static_cast<int64_t>(maxBytes)));
-        out.insert(out.end(), buffer, buffer + n);
-    }
+    std::string why;
+    std::optional<std::string> bytes = engine::ReadFileUpTo(path, limits.maxBytes, why);
+    if (!bytes)
+        return Fail(error, Format("picture '{0}': {1}", path, why));
+    out = std::move(*bytes);
     return true;
 }
 
@@ -101,14 +52,14 @@ std::shared_ptr<PictureFileRequest> PictureFileRequest::Start(std::string path, 
 std::optional<PictureCells> ReadPicture(const std::string& path, std::string* error,
                                         const PictureLimits& limits)
 {
-    std::vector<uint8_t> bytes;
+    std::string bytes;
     if (!ReadPictureFile(path, limits, bytes, error))
         return std::nullopt;
     return DecodePicture(bytes, path, error, limits);
 }
 
-std::optional<PictureCells> DecodePicture(const std::vector<uint8_t>& bytes, const std::string& path,
-                                          std::string* error, const PictureLimits& limits)
+std::optional<PictureCells> DecodePicture(const std::string& bytes, const std::string& path, std::string* error,
+                                          const PictureLimits& limits)
 {
     if (bytes.empty())
     {

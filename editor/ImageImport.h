@@ -41,10 +41,10 @@ private:
 
 // Reads the file at path whole, refusing anything but a regular file of at
 // most limits.maxBytes; on failure sets error to a message naming the path.
-bool ReadPictureFile(const std::string& path, const PictureLimits& limits, std::vector<uint8_t>& out,
+bool ReadPictureFile(const std::string& path, const PictureLimits& limits, std::string& out,
                      std::string* error = nullptr);
 // Decodes the bytes of a picture file; path only names it in messages.
-std::optional<PictureCells> DecodePicture(const std::vector<uint8_t>& bytes, const std::string& path,
+std::optional<PictureCells> DecodePicture(const std::string& bytes, const std::string& path,
                                           std::string* error = nullptr, const PictureLimits& limits = {});
 
 // The read of a picture file into memory that the editor's import routine
@@ -53,7 +53,7 @@ std::optional<PictureCells> DecodePicture(const std::vector<uint8_t>& bytes, con
 struct PictureFileRequest
 {
     std::string path;
-    std::vector<uint8_t> bytes;
+    std::string bytes;
     std::string error; // empty when the read succeeded
     engine::Completion done;
 

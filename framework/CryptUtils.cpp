@@ -347,6 +347,17 @@ std::string DecryptWith(Cipher cipher, std::string_view content, std::string_vie
 
 // --- digests ---------------------------------------------------------------
 
+bool CryptUtils::SameHexDigest(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
+}
+
 std::string CryptUtils::Md5(ByteView bytes)
 {
     Md5Context md5;

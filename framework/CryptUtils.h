@@ -68,6 +68,9 @@ public:
     static std::string Md5(std::string_view text, TextEncoding encoding);
     // Reads the file in chunks; throws CryptError when it cannot be read.
     static std::string Md5FromFile(const std::string& filePath);
+    // Two hex digests name the same bytes: equal up to the case of the letters
+    // (services write them in lower case as often as in upper case).
+    static bool SameHexDigest(std::string_view a, std::string_view b);
 
     // The standard CRC-32 (reflected polynomial 0xEDB88320), its bits read as
     // a signed integer; 0 for no bytes.

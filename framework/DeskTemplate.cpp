@@ -1,11 +1,13 @@
 #include "framework/DeskTemplate.h"
 
+#include "framework/EconomyLimits.h"
+
 void DeskTemplate::Read(TemplateFieldReader& reader)
 {
     pic = reader.Text();
     name = reader.Text();
-    lockType = reader.Integer();
-    adsCount = reader.Integer();
+    lockType = reader.IntegerIn(economy::kMinLockType, economy::kMaxLockType);
+    adsCount = reader.IntegerIn(0, economy::kMaxAdsCount);
     lockState = reader.Integer();
-    cost = reader.Integer();
+    cost = reader.IntegerIn(0, economy::kMaxAmount);
 }

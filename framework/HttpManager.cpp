@@ -5,6 +5,7 @@
 
 #include "engine/core/ErrorBoundary.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/NamedMessage.h"
 #include "engine/net/WebRequests.h"
@@ -159,6 +160,8 @@ engine::Routine HttpManager::RequestRoutine(std::shared_ptr<HttpSession> session
     {
         engine::WebRequestOptions options;
         options.method = engine::HttpMethod::Post;
+        // Service replies are JSON packages of a few KiB.
+        options.maxBodyBytes = engine::kJsonReplyLimits.maxBytes;
         std::exception_ptr error;
         try
         {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/core/JsonUtil.h"
 #include "engine/core/Text.h"
 
 namespace
@@ -40,7 +41,7 @@ bool IsWholeNumber(std::string_view text)
 
 void INetPackage::SerializeFromJson(const std::string& jsonString)
 {
-    SerializeFromJson(nlohmann::json::parse(jsonString));
+    SerializeFromJson(engine::ParseJson<nlohmann::json>(jsonString, engine::kJsonReplyLimits));
 }
 
 double StringConvertPackege::To_double(std::string_view text)

@@ -25,8 +25,9 @@ public:
     virtual std::string ToJson() const { return {}; }
     // Fills the package from a document; does nothing by default.
     virtual void SerializeFromJson(const nlohmann::json& document) { (void)document; }
-    // Parses the text (throwing the reader's error on text that is not JSON)
-    // and fills the package from the document.
+    // Parses the text (throwing the reader's error on text that is not JSON,
+    // engine::JsonLimitError on text over 1 MiB or nested deeper than 64
+    // levels) and fills the package from the document.
     void SerializeFromJson(const std::string& jsonString);
     void SerializeFromJson(const char* jsonString) { SerializeFromJson(std::string(jsonString)); }
 };

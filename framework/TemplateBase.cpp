@@ -173,6 +173,19 @@ int32_t TemplateFieldReader::Integer()
     return value;
 }
 
+int32_t TemplateFieldReader::IntegerIn(int32_t lo, int32_t hi)
+{
+    const size_t index = mIndex;
+    const int32_t value = Integer();
+    if (value >= lo && value <= hi)
+        return value;
+    std::string note = engine::Format("field {0} ({1}) is outside {2} to {3}; reads 0", index, value, lo, hi);
+    engine::Log::Error("{0}: key \"{1}\": {2}", mTable, mFields.empty() ? std::string_view() : mFields[0],
+                       note);
+    Note(std::move(note));
+    return 0;
+}
+
 float TemplateFieldReader::Decimal()
 {
     const size_t index = mIndex;

@@ -36,10 +36,16 @@ bool ReadBoolean(std::string_view field, bool& value);
 class TemplateFieldReader
 {
 public:
-    TemplateFieldReader(std::vector<std::string_view> fields) : mFields(std::move(fields)) {}
+    TemplateFieldReader(std::vector<std::string_view> fields, std::string_view table = {})
+        : mFields(std::move(fields)), mTable(table)
+    {
+    }
 
     std::string Text() { return std::string(Next()); }
     int32_t Integer();
+    // An integer that must lie in lo..hi (a price, a count); outside it reads
+    // 0, noted and logged.
+    int32_t IntegerIn(int32_t lo, int32_t hi);
     float Decimal();
     bool Boolean();
     // A key list: entries split by ",", empty entries skipped, not trimmed;
@@ -66,7 +72,8 @@ private:
     void Note(std::string text) { mNotes.push_back(std::move(text)); }
 
     std::vector<std::string_view> mFields;
-    size_t mIndex = 1; // field 0 is the key
+    std::string_view mTable; // named in log lines
+    size_t mIndex = 1;       // field 0 is the key
     std::vector<std::string> mNotes;
 };
 
@@ -231,7 +238,7 @@ template <typename Row> void TemplateBase<Row>::Parse()
         }
         auto row = std::make_shared<Row>();
         row->key = std::string(fields[0]);
-        TemplateFieldReader reader(std::move(fields));
+        TemplateFieldReader reader(std::move(fields), Row::TableName);
         row->Read(reader);
         for (const std::string& note : reader.Notes())
             sProblems.push_back(engine::Format("row {0} (key \"{1}\"): {2}", i, row->key, note));

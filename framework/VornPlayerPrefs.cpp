@@ -3,6 +3,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/core/JsonUtil.h"
+
 using nlohmann::json;
 
 std::shared_ptr<json> VornPlayerPrefs::sJsonRoot = std::make_shared<json>();
@@ -100,7 +102,7 @@ std::string VornPlayerPrefs::ToJson()
 
 void VornPlayerPrefs::Serialize(std::string_view text)
 {
-    auto parsed = std::make_shared<json>(json::parse(text));
+    auto parsed = std::make_shared<json>(engine::ParseJson<json>(text, engine::kJsonReplyLimits));
     if (!parsed->is_object())
         throw std::invalid_argument("VornPlayerPrefs: the root must be a JSON object");
     sJsonRoot = std::move(parsed);

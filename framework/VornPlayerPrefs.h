@@ -34,8 +34,9 @@ public:
 
     static std::string ToJson();
     // Replaces the store with the parsed text. Text that is not JSON throws the
-    // reader's error, and a root that is not an object (null included) throws
-    // std::invalid_argument; either way the store is left unchanged.
+    // reader's error, text over 1 MiB or nested deeper than 64 levels throws
+    // engine::JsonLimitError, and a root that is not an object (null included)
+    // throws std::invalid_argument; in every case the store is left unchanged.
     static void Serialize(std::string_view json);
     // Replaces the store with this document itself, which the caller and the
     // store then share. A null document counts as an empty object; another

@@ -68,6 +68,18 @@ using Json = nlohmann::ordered_json;
 
 inline constexpr const char* kResourcePath = "AdsControl/Ads";
 inline constexpr const char* kBallConfig = "Ball_Config";
+
+// The range a decimal tuning value of "Ball_Config" is taken in ("PlayType"
+// is 1 or 2): ball size and pull-length factors, seconds between cannon shots.
+struct TuningRange
+{
+    const char* member;
+    float min;
+    float max;
+};
+inline constexpr TuningRange kRadiusRange{"Radius", 0.25f, 4.0f};
+inline constexpr TuningRange kDragRange{"Drag", 0.25f, 4.0f};
+inline constexpr TuningRange kCannonRateRange{"CannonRate", 0.02f, 2.0f};
 // "Full_ClaimSpin": the first claim ever has been made.
 inline constexpr const char* kClaimFirstFullAdsKey = "ClaimFirstFullAds";
 

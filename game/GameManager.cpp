@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Template.h"
@@ -536,21 +537,24 @@ void GameManager::RefreshCloudParams()
                            PopSkinGiftGameCount);
     TarvikHelper::SetLongestAdCoolDown(AdsControl::LongestInterval(mAdsJson));
 
-    // Tuning is taken only when usable; otherwise the current value stays.
+    // Tuning is taken only within the ranges the physics and the cannon stand
+    // (a huge radius trips Box2D, a tiny cannon rate floods the board);
+    // otherwise the current value stays.
     const Json& config = GetAdsInfo(AdsControl::kBallConfig);
-    auto tune = [&](const char* member, float& target)
+    auto tune = [&](const AdsControl::TuningRange& range, float& target)
     {
-        const std::optional<float> v = AdsControl::ReadDecimal(config, member);
-        if (v && std::isfinite(*v) && *v > 0)
+        const std::optional<float> v = AdsControl::ReadDecimal(config, range.member);
+        if (v && *v >= range.min && *v <= range.max)
             target = *v;
         else
             engine::Log::Error(
-                "ad-control document: \"Ball_Config\".\"{0}\" is not a number > 0; keeping {1}", member,
-                target);
+                "ad-control document: \"Ball_Config\".\"{0}\" is not a number from {1} to {2}; "
+                "keeping {3}",
+                range.member, range.min, range.max, target);
     };
-    tune("Radius", BallRadiusRatio);
-    tune("Drag", BallDragRatio);
-    tune("CannonRate", CrazyShootRate);
+    tune(AdsControl::kRadiusRange, BallRadiusRatio);
+    tune(AdsControl::kDragRange, BallDragRatio);
+    tune(AdsControl::kCannonRateRange, CrazyShootRate);
     const std::optional<int> playType = AdsControl::ReadInt(config, "PlayType");
     if (playType && (*playType == 1 || *playType == 2))
         PlayType = *playType;
@@ -573,6 +577,7 @@ void GameManager::SendAdsInfoGet(const std::string& _url, std::function<void()> 
 {
     engine::WebRequestOptions options;
     options.url = _url;
+    options.maxBodyBytes = engine::kJsonReplyLimits.maxBytes;
     if (mAdsInfoRequest)
         mAdsInfoRequest->Abort();
     mAdsInfoRequest = engine::WebRequests::Instance().Send(std::move(options));

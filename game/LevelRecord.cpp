@@ -1,5 +1,6 @@
 #include "game/LevelRecord.h"
 
+#include "engine/core/JsonUtil.h"
 #include "engine/core/Text.h"
 
 #include <cmath>
@@ -121,6 +122,61 @@ float ReadFloat(const Json& obj, const std::string& path, const char* key)
     return ReadFloatValue(Require(obj, path, key), Join(path, key));
 }
 
+float ReadFloatIn(const Json& obj, const std::string& path, const char* key, float lo, float hi)
+{
+    const float v = ReadFloat(obj, path, key);
+    if (!(v >= lo && v <= hi))
+        Fail(Join(path, key), engine::FormatDecimal(v) + " is outside " + engine::FormatDecimal(lo) + " to " +
+                                  engine::FormatDecimal(hi));
+    return v;
+}
+
+int ReadIntIn(const Json& obj, const std::string& path, const char* key, int lo, int hi)
+{
+    const int v = ReadInt(obj, path, key);
+    if (v < lo || v > hi)
+        Fail(Join(path, key),
+             std::to_string(v) + " is outside " + std::to_string(lo) + " to " + std::to_string(hi));
+    return v;
+}
+
+float ReadPosition(const Json& obj, const std::string& path, const char* key)
+{
+    return ReadFloatIn(obj, path, key, -kLevelMaxPosition, kLevelMaxPosition);
+}
+
+float ReadAngle(const Json& obj, const std::string& path, const char* key)
+{
+    return ReadFloatIn(obj, path, key, -kLevelMaxAngle, kLevelMaxAngle);
+}
+
+float ReadColour(const Json& obj, const std::string& path, const char* key)
+{
+    return ReadFloatIn(obj, path, key, 0, 1);
+}
+
+float ReadGroupFloat(const Json& obj, const std::string& path, const LevelGroup::Field& f)
+{
+    switch (f.range)
+    {
+    case LevelGroup::FieldRange::Position:
+        return ReadPosition(obj, path, f.key);
+    case LevelGroup::FieldRange::Angle:
+        return ReadAngle(obj, path, f.key);
+    case LevelGroup::FieldRange::Duration:
+        return ReadFloatIn(obj, path, f.key, 0, kLevelMaxDuration);
+    default:
+        return ReadFloat(obj, path, f.key);
+    }
+}
+
+int ReadGroupInt(const Json& obj, const std::string& path, const LevelGroup::Field& f)
+{
+    if (f.range == LevelGroup::FieldRange::LoopCount)
+        return ReadIntIn(obj, path, f.key, kLevelMinLoopCount, kLevelMaxLoopCount);
+    return ReadInt(obj, path, f.key);
+}
+
 std::string ReadText(const Json& obj, const std::string& path, const char* key)
 {
     const Json& v = Require(obj, path, key);
@@ -152,8 +208,12 @@ LevelGroup ReadGroup(const Json& jd, const std::string& path)
         switch (f.form)
         {
         case LevelGroup::FieldForm::Text: g.name = ReadText(jd, path, f.key); break;
-        case LevelGroup::FieldForm::Float: g.*f.floatField = ReadFloat(jd, path, f.key); break;
-        case LevelGroup::FieldForm::Int: g.*f.intField = ReadInt(jd, path, f.key); break;
+        case LevelGroup::FieldForm::Float:
+            g.*f.floatField = ReadGroupFloat(jd, path, f);
+            break;
+        case LevelGroup::FieldForm::Int:
+            g.*f.intField = ReadGroupInt(jd, path, f);
+            break;
         }
     }
     return g;
@@ -168,18 +228,18 @@ LevelBlock ReadBlock(const Json& jd, const std::string& path, int w, int h)
     b.type = ReadInt(jd, path, "type");
     if (b.type < 0 || b.type >= kBlockKindCount)
         Fail(Join(path, "type"), "block kind " + std::to_string(b.type) + " is not one of 0 to 16");
-    b.cr = ReadFloat(jd, path, "cr");
-    b.cg = ReadFloat(jd, path, "cg");
-    b.cb = ReadFloat(jd, path, "cb");
+    b.cr = ReadColour(jd, path, "cr");
+    b.cg = ReadColour(jd, path, "cg");
+    b.cb = ReadColour(jd, path, "cb");
     b.px = ReadInt(jd, path, "px");
     b.py = ReadInt(jd, path, "py");
     if (b.px < 0 || b.px >= w || b.py < 0 || b.py >= h)
         Fail(path, "cell (" + std::to_string(b.px) + ", " + std::to_string(b.py) + ") lies outside the " +
                        std::to_string(w) + " x " + std::to_string(h) + " board");
     b.groupIdx = ReadInt(jd, path, "groupIdx");
-    b.rz = ReadFloat(jd, path, "rz");
-    b.locPx = ReadFloat(jd, path, "locPx");
-    b.locPy = ReadFloat(jd, path, "locPy");
+    b.rz = ReadAngle(jd, path, "rz");
+    b.locPx = ReadPosition(jd, path, "locPx");
+    b.locPy = ReadPosition(jd, path, "locPy");
     return b;
 }
 
@@ -199,7 +259,7 @@ LevelRecord ReadRecord(const Json& jd)
         Fail("w", "board width " + std::to_string(r.w) + " is outside 1 to 256");
     if (r.h < kLevelMinSize || r.h > kLevelMaxSize)
         Fail("h", "board height " + std::to_string(r.h) + " is outside 1 to 256");
-    r.ballCount = ReadInt(jd, "", "ballCount");
+    r.ballCount = ReadIntIn(jd, "", "ballCount", 0, kLevelMaxBallCount);
     r.lightGourp = ReadInt(jd, "", "lightGourp");
     // A reward level is the reward alone: its blocks and groups are not read.
     if (r.IsRewardLevel())
@@ -254,73 +314,68 @@ const std::array<LevelGroup::Field, 45>& LevelGroup::Fields()
     constexpr auto T = FieldForm::Text;
     constexpr auto F = FieldForm::Float;
     constexpr auto I = FieldForm::Int;
+    constexpr auto P = FieldRange::Position;
+    constexpr auto A = FieldRange::Angle;
+    constexpr auto D = FieldRange::Duration;
+    constexpr auto L = FieldRange::LoopCount;
     static const std::array<Field, 45> fields = {{
         {"name", T, nullptr, nullptr},
-        {"px", F, &G::px, nullptr},
-        {"py", F, &G::py, nullptr},
-        {"rz", F, &G::rz, nullptr},
+        {"px", F, &G::px, nullptr, P},
+        {"py", F, &G::py, nullptr, P},
+        {"rz", F, &G::rz, nullptr, A},
         {"MoveActionType", I, nullptr, &G::MoveActionType},
-        {"MOStartPosX", F, &G::MOStartPosX, nullptr},
-        {"MOStartPosY", F, &G::MOStartPosY, nullptr},
-        {"MOEndPosX", F, &G::MOEndPosX, nullptr},
-        {"MOEndPosY", F, &G::MOEndPosY, nullptr},
-        {"MODelayTime", F, &G::MODelayTime, nullptr},
-        {"MOPlayTime", F, &G::MOPlayTime, nullptr},
+        {"MOStartPosX", F, &G::MOStartPosX, nullptr, P},
+        {"MOStartPosY", F, &G::MOStartPosY, nullptr, P},
+        {"MOEndPosX", F, &G::MOEndPosX, nullptr, P},
+        {"MOEndPosY", F, &G::MOEndPosY, nullptr, P},
+        {"MODelayTime", F, &G::MODelayTime, nullptr, D},
+        {"MOPlayTime", F, &G::MOPlayTime, nullptr, D},
         {"MOEase", I, nullptr, &G::MOEase},
-        {"MCStartPosX", F, &G::MCStartPosX, nullptr},
-        {"MCStartPosY", F, &G::MCStartPosY, nullptr},
-        {"MCEndPosX", F, &G::MCEndPosX, nullptr},
-        {"MCEndPosY", F, &G::MCEndPosY, nullptr},
-        {"MCDelayTime1", F, &G::MCDelayTime1, nullptr},
-        {"MCPlayTime1", F, &G::MCPlayTime1, nullptr},
+        {"MCStartPosX", F, &G::MCStartPosX, nullptr, P},
+        {"MCStartPosY", F, &G::MCStartPosY, nullptr, P},
+        {"MCEndPosX", F, &G::MCEndPosX, nullptr, P},
+        {"MCEndPosY", F, &G::MCEndPosY, nullptr, P},
+        {"MCDelayTime1", F, &G::MCDelayTime1, nullptr, D},
+        {"MCPlayTime1", F, &G::MCPlayTime1, nullptr, D},
         {"MCEase1", I, nullptr, &G::MCEase1},
-        {"MCDelayTime2", F, &G::MCDelayTime2, nullptr},
-        {"MCPlayTime2", F, &G::MCPlayTime2, nullptr},
+        {"MCDelayTime2", F, &G::MCDelayTime2, nullptr, D},
+        {"MCPlayTime2", F, &G::MCPlayTime2, nullptr, D},
         {"MCEase2", I, nullptr, &G::MCEase2},
-        {"MCLoopCount", I, nullptr, &G::MCLoopCount},
+        {"MCLoopCount", I, nullptr, &G::MCLoopCount, L},
         {"RotateActionType", I, nullptr, &G::RotateActionType},
-        {"ROStartAgl", F, &G::ROStartAgl, nullptr},
-        {"ROEndAgl", F, &G::ROEndAgl, nullptr},
-        {"RODelayTime", F, &G::RODelayTime, nullptr},
-        {"ROPlayTime", F, &G::ROPlayTime, nullptr},
+        {"ROStartAgl", F, &G::ROStartAgl, nullptr, A},
+        {"ROEndAgl", F, &G::ROEndAgl, nullptr, A},
+        {"RODelayTime", F, &G::RODelayTime, nullptr, D},
+        {"ROPlayTime", F, &G::ROPlayTime, nullptr, D},
         {"ROEase", I, nullptr, &G::ROEase},
         {"ROClockwise", I, nullptr, &G::ROClockwise},
-        {"RCStartAgl", F, &G::RCStartAgl, nullptr},
-        {"RCEndAgl", F, &G::RCEndAgl, nullptr},
-        {"RCDelayTime1", F, &G::RCDelayTime1, nullptr},
-        {"RCPlayTime1", F, &G::RCPlayTime1, nullptr},
+        {"RCStartAgl", F, &G::RCStartAgl, nullptr, A},
+        {"RCEndAgl", F, &G::RCEndAgl, nullptr, A},
+        {"RCDelayTime1", F, &G::RCDelayTime1, nullptr, D},
+        {"RCPlayTime1", F, &G::RCPlayTime1, nullptr, D},
         {"RCEase1", I, nullptr, &G::RCEase1},
-        {"RCDelayTime2", F, &G::RCDelayTime2, nullptr},
-        {"RCPlayTime2", F, &G::RCPlayTime2, nullptr},
+        {"RCDelayTime2", F, &G::RCDelayTime2, nullptr, D},
+        {"RCPlayTime2", F, &G::RCPlayTime2, nullptr, D},
         {"RCEase2", I, nullptr, &G::RCEase2},
         {"RCClockwise", I, nullptr, &G::RCClockwise},
-        {"RCLoopCount", I, nullptr, &G::RCLoopCount},
-        {"RSDelayTime", F, &G::RSDelayTime, nullptr},
-        {"RSPlayTime", F, &G::RSPlayTime, nullptr},
+        {"RCLoopCount", I, nullptr, &G::RCLoopCount, L},
+        {"RSDelayTime", F, &G::RSDelayTime, nullptr, D},
+        {"RSPlayTime", F, &G::RSPlayTime, nullptr, D},
         {"RSEase", I, nullptr, &G::RSEase},
         {"RSClockwise", I, nullptr, &G::RSClockwise},
-        {"RSLoopCount", I, nullptr, &G::RSLoopCount},
+        {"RSLoopCount", I, nullptr, &G::RSLoopCount, L},
     }};
     return fields;
 }
 
 LevelReadResult LevelRecord::Read(std::string_view text, std::string_view source)
 {
-    Json jd;
-    try
-    {
-        jd = Json::parse(text.begin(), text.end());
-    }
-    catch (const Json::exception& e)
-    {
-        // Syntax errors, bad UTF-8 and numbers too large for a double ("1e400");
-        // the message loses its "[json.exception...] " tag.
-        std::string what = e.what();
-        if (auto close = what.find("] "); close != std::string::npos)
-            what.erase(0, close + 2);
-        return {std::nullopt, std::string(source) + ": not valid JSON: " + what};
-    }
-    return FromJson(jd, source);
+    // Syntax errors, bad UTF-8, numbers too large for a double ("1e400"), and
+    // text too large or too deeply nested for a level file.
+    engine::JsonRead<Json> jd = engine::ReadJson<Json>(text, engine::kJsonLevelLimits);
+    if (!jd)
+        return {std::nullopt, std::string(source) + ": not valid JSON: " + jd.error};
+    return FromJson(*jd.value, source);
 }
 
 LevelReadResult LevelRecord::FromJson(const Json& jd, std::string_view source)

@@ -20,6 +20,18 @@ inline constexpr int kLevelMaxSize = 256;
 // Block kinds are 0..16.
 inline constexpr int kBlockKindCount = 17;
 
+// Ranges of the record's numbers: wide for any board an author makes, narrow
+// enough that nothing built from them (a layer's pose, a tween, a body) can
+// overflow or trip a physics check. A record with a value outside is refused,
+// naming the key.
+inline constexpr float kLevelMaxPosition = 10000; // positions, map units, either sign
+inline constexpr float kLevelMaxAngle = 100000;   // angles, degrees, either sign
+inline constexpr float kLevelMaxDuration = 10000; // waits and play times, seconds, from 0
+inline constexpr int kLevelMinLoopCount = -1;     // -1 repeats for ever
+inline constexpr int kLevelMaxLoopCount = 10000;
+inline constexpr int kLevelMaxBallCount = 1000;
+// Colour components are 0..1.
+
 // Hanging-reward types that have a packaged reward template
 // ("UI/Prefabs/GameScene/Reward_{0:D2}"): 1..kBounceTypeCount. 0 means no reward.
 inline constexpr int kBounceTypeCount = 3;
@@ -111,12 +123,22 @@ struct LevelGroup
         Float,
         Int
     };
+    // The range a field's value must lie in (see the constants above).
+    enum class FieldRange
+    {
+        Any,
+        Position,
+        Angle,
+        Duration,
+        LoopCount,
+    };
     struct Field
     {
         const char* key;
         FieldForm form;
         float LevelGroup::*floatField;
         int LevelGroup::*intField;
+        FieldRange range = FieldRange::Any;
     };
     static const std::array<Field, 45>& Fields();
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/store/Preferences.h"
+#include "framework/EconomyLimits.h"
 #include "game/AdsControl.h"
 #include "game/Counts.h"
 #include "game/GameManager.h"
@@ -37,11 +39,27 @@ void SkinItem::RefreshItemInfos()
 {
     const GameManager::Json& doc = GameManager::getInstance().GetAdsJson();
     const size_t at = static_cast<size_t>(mIndex);
+    // An entry outside its range (a negative price would pay the player)
+    // keeps the table's value, like an entry the document lacks.
+    auto read = [&](const char* array, bool (*inRange)(int64_t), int tableValue)
+    {
+        const std::optional<int> v = AdsControl::ReadArrayInt(doc, array, at);
+        if (!v)
+            return tableValue;
+        if (inRange && !inRange(*v))
+        {
+            engine::Log::Error(
+                "ad-control document: \"{0}\"[{1}] = {2} is out of range; keeping the table's {3}", array,
+                mIndex, *v, tableValue);
+            return tableValue;
+        }
+        return *v;
+    };
     LockData data;
-    data.lockType = AdsControl::ReadArrayInt(doc, mKeys.lockType, at).value_or(mTable.lockType);
-    data.adsCount = AdsControl::ReadArrayInt(doc, mKeys.adsCount, at).value_or(mTable.adsCount);
-    data.lockState = AdsControl::ReadArrayInt(doc, mKeys.lockState, at).value_or(mTable.lockState);
-    data.cost = AdsControl::ReadArrayInt(doc, mKeys.lockCost, at).value_or(mTable.cost);
+    data.lockType = read(mKeys.lockType, economy::IsLockType, mTable.lockType);
+    data.adsCount = read(mKeys.adsCount, economy::IsAdsCount, mTable.adsCount);
+    data.lockState = read(mKeys.lockState, nullptr, mTable.lockState);
+    data.cost = read(mKeys.lockCost, economy::IsAmount, mTable.cost);
     ApplyLockData(data);
 }
 

@@ -45,7 +45,8 @@ public:
     void SetCost(int v) { mCost = v; }
 
     // Lock data from the ad-control document at this skin's index; an entry
-    // the document lacks (a shorter or damaged array) keeps the table value.
+    // the document lacks (a shorter or damaged array), or a lock type, ad
+    // count or price outside the economy's bounds, keeps the table value.
     void RefreshItemInfos();
 
     bool GetIsUnlock() const;

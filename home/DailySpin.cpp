@@ -17,6 +17,7 @@
 #include "engine/ui/TweenShortcuts.h"
 #include "framework/BallTemplate.h"
 #include "framework/CustomButton.h"
+#include "framework/EconomyLimits.h"
 #include "framework/LocalizeTexts.h"
 #include "framework/SpinTemplate.h"
 #include "framework/StringTemplate.h"
@@ -60,6 +61,12 @@ std::vector<int> RowValues(int type)
         if (!v)
         {
             engine::Log::Error("DailySpin: wheel row {0} holds '{1}', not a number", type, piece);
+            continue;
+        }
+        if (type == 1 && !economy::IsAmount(*v))
+        {
+            engine::Log::Error("DailySpin: wheel row 1 holds {0} diamonds, outside 0 to {1}", *v,
+                               economy::kMaxAmount);
             continue;
         }
         if (type == 2 && !BallTemplate::Tem(std::to_string(*v)))
@@ -234,6 +241,7 @@ void DailySpin::UpdateGiftInfos()
         if (std::optional<std::vector<std::string>> pool = ParsePool(stored))
         {
             mSpinInfos = std::move(*pool);
+            RepairPoolAmounts();
             return;
         }
         // A damaged or edited list would point the slots and the prize at
@@ -243,6 +251,31 @@ void DailySpin::UpdateGiftInfos()
     for (int i = 0; i < kSlotCount; ++i)
         mSpinInfos.push_back(GetSpinInfo(i < 5 ? 1 : 2));
     RandomSpinInfos(mSpinInfos);
+    StorePool();
+}
+
+void DailySpin::RepairPoolAmounts()
+{
+    // An edited list can hold any number as a diamond prize; each one outside
+    // the prize range is drawn again from the wheel table.
+    bool repaired = false;
+    for (std::string& prize : mSpinInfos)
+    {
+        const auto parsed = ParsePrize(prize);
+        if (!parsed || parsed->first != 1 || economy::IsAmount(parsed->second))
+            continue;
+        engine::Log::Warning(
+            "DailySpin: the stored prize '{0}' is outside 0 to {1} diamonds; drawing another", prize,
+            economy::kMaxAmount);
+        prize = GetSpinInfo(1);
+        repaired = true;
+    }
+    if (repaired)
+        StorePool();
+}
+
+void DailySpin::StorePool()
+{
     std::string text;
     for (const std::string& prize : mSpinInfos)
         text = text.empty() ? prize : engine::Format("{0},{1}", text, prize);
@@ -380,6 +413,12 @@ void DailySpin::AddSpinGift(const std::string& spinInfo)
     }
     else if (type == 1)
     {
+        if (!economy::IsAmount(value))
+        {
+            engine::Log::Error("DailySpin: prize {0} is outside 0 to {1} diamonds; nothing granted", spinInfo,
+                               economy::kMaxAmount);
+            return;
+        }
         gm.AddDiamondCount(value, "wheel");
         gm.UEventWheelSurf(EnterScene, "jewel", value, pay != 0);
     }

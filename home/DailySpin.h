@@ -73,6 +73,8 @@ public:
 
 private:
     void UpdateGiftInfos();
+    void RepairPoolAmounts();
+    void StorePool();
     std::string GetSpinInfo(int type);
     static std::vector<std::string>& RandomSpinInfos(std::vector<std::string>& list);
     void RunIdleRotateAction();

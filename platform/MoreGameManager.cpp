@@ -391,6 +391,12 @@ void MoreGameManager::StartFetch()
 
 void MoreGameManager::OnFetchCompleted(engine::WebRequest& request)
 {
+    if (request.WasTooLarge())
+    {
+        // The same list would come back: this run goes without promotions.
+        Log::Error("moregame: unusable reply from {0}: {1}", request.Url(), request.Error());
+        return;
+    }
     if (!request.Succeeded())
     {
         Log::Warning("moregame 获取失败:{0}", request.Error());
@@ -419,7 +425,7 @@ void MoreGameManager::OnFetchCompleted(engine::WebRequest& request)
 
 void MoreGameManager::ParseReply(const std::string& text)
 {
-    const Json doc = Json::parse(engine::StripBom(text));
+    const Json doc = engine::ParseJson<Json>(engine::StripBom(text), engine::kJsonReplyLimits);
     if (!doc.is_object())
         throw std::runtime_error("the reply is not a JSON object");
     if (!doc.contains("status") || doc["status"] != "0" || !doc.contains("games"))
@@ -506,7 +512,7 @@ void MoreGameManager::VerifyNext()
 void MoreGameManager::OnVerified(std::size_t index, const std::string& hash)
 {
     MoreGameInfo& entry = mMoreGameInfos[index];
-    if (hash == entry.videoHash)
+    if (CryptUtils::SameHexDigest(hash, entry.videoHash))
         entry.completed = true;
     else
         Log::Info("moregame: stored video {0} does not match its hash; it is downloaded again",
@@ -559,6 +565,14 @@ void MoreGameManager::DownloadNext()
 
 void MoreGameManager::OnDownloadCompleted(std::size_t index, engine::WebRequest& request)
 {
+    if (request.WasTooLarge())
+    {
+        // Asking again would bring the same oversized file: not tried again this run.
+        Log::Warning("moregame 视频获取失败:{0}; not tried again this run", request.Error());
+        mRejected.insert(index);
+        DownloadNext();
+        return;
+    }
     if (!request.Succeeded())
     {
         Log::Warning("moregame 视频获取失败:{0}", request.Error());
@@ -589,7 +603,7 @@ void MoreGameManager::OnDownloadHashed(std::size_t index, const std::string& has
     MoreGameInfo& entry = mMoreGameInfos[index];
     const std::string part = entry.videoFilePath + ".part";
     std::error_code ec;
-    if (hash != entry.videoHash)
+    if (!CryptUtils::SameHexDigest(hash, entry.videoHash))
     {
         // Retrying would fetch the same bytes again; wait for the next run.
         Log::Warning("moregame: downloaded video for '{0}' has MD5 {1}, not {2}; not stored",

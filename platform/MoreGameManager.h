@@ -11,8 +11,9 @@
 //
 // Everything taken from the service is checked before it touches the disk or
 // the network: video file names must be plain names, video addresses http or
-// https, a reply has a size limit, and a downloaded video is kept only when
-// its MD5 matches the listed hash.
+// https, a reply has size and nesting limits, and a downloaded video is kept
+// only when its MD5 matches the listed hash (in either case of hex letters).
+// A list or a video refused for its size is not asked for again in the run.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/JsonUtil.h"
 #include "engine/net/WebRequest.h"
 
 namespace engine
@@ -67,7 +69,7 @@ public:
     static constexpr const char* kDefaultTemplate = "Prefabs/MoreGameTemplate";
     static constexpr const char* kInstallIdFile = "install-id";
     // Size limits of a list reply and of one video.
-    static constexpr std::size_t kMaxListBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kMaxListBytes = engine::kJsonReplyLimits.maxBytes;
     static constexpr std::size_t kMaxVideoBytes = std::size_t{64} << 20;
 
     // The live client, or null.

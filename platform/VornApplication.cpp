@@ -11,8 +11,10 @@
 #include "engine/core/DelayedCalls.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Text.h"
 #include "engine/net/WebRequests.h"
 #include "engine/render/RenderDevice.h"
@@ -457,20 +459,22 @@ void VornApplication::callback_updateProductIdentifiers(const std::string& json)
         Log::Warning("Pushed catalogue ignored: the channel {0} has no packaged catalogue", ChannelName(channel()));
         return;
     }
-    Json pushed = Json::parse(engine::StripBom(json), nullptr, false);
-    Json merged = Json::parse(engine::StripBom(*local), nullptr, false);
-    if (!pushed.is_object() || !merged.is_object())
+    engine::JsonRead<Json> pushed = engine::ReadJson<Json>(engine::StripBom(json), engine::kJsonReplyLimits);
+    engine::JsonRead<Json> merged =
+        engine::ReadJson<Json>(engine::StripBom(*local), engine::kJsonReplyLimits);
+    if (!pushed || !merged || !pushed.value->is_object() || !merged.value->is_object())
     {
-        Log::Warning("Pushed catalogue ignored: it cannot be parsed as an object");
+        Log::Warning("Pushed catalogue ignored: it cannot be parsed as an object{0}",
+                     pushed.error.empty() ? std::string() : " (" + pushed.error + ")");
         return;
     }
-    for (auto& [key, value] : merged.items())
+    for (auto& [key, value] : merged.value->items())
     {
-        auto it = pushed.find(key);
-        if (it != pushed.end())
+        auto it = pushed.value->find(key);
+        if (it != pushed.value->end())
             value = *it;
     }
-    if (!WriteCachedCatalogue(merged.dump()))
+    if (!WriteCachedCatalogue(merged.value->dump()))
         return;
     mIapProdcutDirty = true;
     mIapProdcutMapDirty = true;
@@ -527,12 +531,17 @@ void VornApplication::DoRequestRemoteParams()
         base + "/RemoteConfiguration/" + gApplicationId + ".config?" + RemoteTimeQuery(local);
     if (mRemoteRequest && !mRemoteRequest->IsDone())
         mRemoteRequest->Abort();
-    mRemoteRequest = engine::WebRequests::Instance().Get(url);
+    engine::WebRequestOptions options;
+    options.url = url;
+    options.maxBodyBytes = engine::kJsonReplyLimits.maxBytes;
+    mRemoteRequest = engine::WebRequests::Instance().Send(std::move(options));
     engine::Watch alive = GetWatch();
     mRemoteRequest->OnCompleted([this, alive](engine::WebRequest& r) {
         if (!alive.Alive())
             return;
-        if (r.Succeeded())
+        // A reply over the size limit would come back the same: it is an
+        // unusable reply, not a transfer to retry.
+        if (r.Succeeded() || r.WasTooLarge())
             OnRemoteReply(r);
         else
             OnRemoteFailure(r.Error());
@@ -544,7 +553,9 @@ void VornApplication::OnRemoteReply(engine::WebRequest& request)
     Log::Info("沃恩云参数获取成功");
     try
     {
-        Json doc = Json::parse(engine::StripBom(request.Text()));
+        if (request.WasTooLarge())
+            throw std::runtime_error(request.Error());
+        Json doc = engine::ParseJson<Json>(engine::StripBom(request.Text()), engine::kJsonReplyLimits);
         if (!doc.is_object())
             throw std::runtime_error("the reply is not a JSON object");
         mRemoteJsonData = std::move(doc);
@@ -670,11 +681,14 @@ std::optional<std::string> VornApplication::ReadCachedCatalogue() const
     const auto path = netIapProductInfoFilePath();
     if (!std::filesystem::is_regular_file(path, ec))
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string error;
+    std::optional<std::string> text = engine::ReadFileUpTo(path, engine::kJsonReplyLimits.maxBytes, error);
+    if (!text)
+    {
+        Log::Warning("The cached product catalogue {0} is not used: {1}", path.string(), error);
         return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return std::string(engine::StripBom(text));
+    }
+    return std::string(engine::StripBom(*text));
 }
 
 bool VornApplication::WriteCachedCatalogue(const std::string& text) const
@@ -717,13 +731,13 @@ void VornApplication::verifyNetIapProductInfo()
     bool keep = false;
     if (cached && local)
     {
-        Json c = Json::parse(*cached, nullptr, false);
-        Json l = Json::parse(engine::StripBom(*local), nullptr, false);
-        if (c.is_object() && l.is_object() && c.size() == l.size())
+        engine::JsonRead<Json> c = engine::ReadJson<Json>(*cached, engine::kJsonReplyLimits);
+        engine::JsonRead<Json> l = engine::ReadJson<Json>(engine::StripBom(*local), engine::kJsonReplyLimits);
+        if (c && l && c.value->is_object() && l.value->is_object() && c.value->size() == l.value->size())
         {
             keep = true;
-            for (const auto& [key, value] : l.items())
-                if (c.find(key) == c.end())
+            for (const auto& [key, value] : l.value->items())
+                if (c.value->find(key) == c.value->end())
                     keep = false;
         }
     }
@@ -747,13 +761,13 @@ const std::vector<VornApplication::IapProduct>& VornApplication::IapProdcuts()
         Log::Error("StreamingAssets/ChannelProfile 中 【{0}】 的渠道信息缺失，请检查！", ChannelName(channel()));
         return mIapProdcuts;
     }
-    Json doc = Json::parse(engine::StripBom(*text), nullptr, false);
-    if (!doc.is_object())
+    engine::JsonRead<Json> doc = engine::ReadJson<Json>(engine::StripBom(*text), engine::kJsonReplyLimits);
+    if (!doc || !doc.value->is_object())
     {
         Log::Error("The product catalogue of {0} cannot be parsed", ChannelName(channel()));
         return mIapProdcuts;
     }
-    for (const auto& [key, entry] : doc.items())
+    for (const auto& [key, entry] : doc.value->items())
         mIapProdcuts.emplace_back(key, entry);
     return mIapProdcuts;
 }
@@ -836,7 +850,8 @@ VornApplication::IapProduct::IapProduct(const std::string& productId, const Json
 
 VornApplication::Json VornApplication::IapProduct::generateOriginalJsonData() const
 {
-    return Json::parse(mOriginalJson, nullptr, false);
+    engine::JsonRead<Json> doc = engine::ReadJson<Json>(mOriginalJson, engine::kJsonReplyLimits);
+    return doc ? std::move(*doc.value) : Json(Json::value_t::discarded);
 }
 
 const std::string& VornApplication::IapProduct::subscriptionDetail()

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/DelayedCalls.h"
+#include "engine/core/JsonUtil.h"
 #include "engine/core/Log.h"
 #include "platform/SimulatedNativeLayer.h"
 
@@ -314,10 +315,10 @@ VornApplicationAndroidImp::GetOmbrelAdConfigWithPlacementID(const std::string& p
     const std::string answer = NativeText(mAppActivity.CallStatic("GetOmbrelAdConfigWithPlacementID", placementID));
     if (answer.empty())
         return out;
-    Json doc = Json::parse(answer, nullptr, false);
-    if (!doc.is_object())
+    engine::JsonRead<Json> doc = engine::ReadJson<Json>(answer, engine::kJsonReplyLimits);
+    if (!doc || !doc.value->is_object())
         return out;
-    for (const auto& [key, value] : doc.items())
+    for (const auto& [key, value] : doc.value->items())
         out[key] = ValueText(value);
     return out;
 }

@@ -1,6 +1,12 @@
 #include "engine/core/Resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -101,6 +107,70 @@ std::optional<std::string> ReadWholeFile(const fs::path& file)
     if (in.bad())
         return std::nullopt;
     return buffer.str();
+}
+
+std::optional<std::string> ReadFileUpTo(const fs::path& file, std::uintmax_t maxBytes, std::string& error)
+{
+    const std::string path = file.string();
+    if (path.find('\0') != std::string::npos)
+    {
+        error = "the path holds a NUL character";
+        return std::nullopt;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+    {
+        const int err = errno;
+        error = err == ENOENT ? std::string("no such file") : Format("cannot open: {0}", std::strerror(err));
+        return std::nullopt;
+    }
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+    {
+        error = Format("cannot read: {0}", std::strerror(errno));
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode))
+    {
+        error = "not a regular file";
+        return std::nullopt;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+    {
+        error = Format("{0} bytes, more than the {1} allowed", static_cast<int64_t>(st.st_size),
+                       static_cast<uint64_t>(maxBytes));
+        return std::nullopt;
+    }
+    std::string out;
+    char buffer[64 * 1024];
+    for (;;)
+    {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            error = Format("cannot read: {0}", std::strerror(errno));
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes)
+        {
+            error = Format("more than the {0} bytes allowed", static_cast<uint64_t>(maxBytes));
+            return std::nullopt;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path)

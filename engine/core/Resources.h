@@ -54,5 +54,13 @@ public:
 
 // Reads a whole file; nullopt when it cannot be opened or is not a regular file.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
+// Reads a whole regular file of at most maxBytes; otherwise nullopt with the
+// reason in error ("no such file", "not a regular file", "N bytes, more than
+// the M allowed", ...). The file is opened without waiting and judged by its
+// open descriptor, so a folder, device or pipe (or a file swapped for one) is
+// refused without blocking; the size is checked again while reading, in case
+// the file grows or reports no size.
+std::optional<std::string> ReadFileUpTo(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                        std::string& error);
 
 } // namespace engine

@@ -66,6 +66,9 @@ public:
     // Completed with a transfer that worked and a status below 400.
     bool Succeeded() const { return mDone && mError.empty(); }
     bool WasAborted() const { return mAborted; }
+    // Failed because the reply body was over maxBodyBytes. Asking again would
+    // bring the same body, so callers do not retry such a failure.
+    bool WasTooLarge() const { return mTooLarge; }
     // HTTP status of the last response, 0 when none arrived.
     long StatusCode() const { return mStatus; }
     // Reply body (empty when it went to a file).
@@ -93,6 +96,7 @@ private:
     Completion mCompletion;
     bool mDone = false;
     bool mAborted = false;
+    bool mTooLarge = false;
     bool mCompletionPending = false;
     long mStatus = 0;
     std::string mBody;

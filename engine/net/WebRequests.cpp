@@ -352,8 +352,11 @@ void WebRequests::Finish(WebTransfer* transfer, int curlCode)
     std::string error;
     const auto code = static_cast<CURLcode>(curlCode);
     if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+    {
+        request->mTooLarge = true;
         error = Format("reply body exceeds {0} bytes",
                        static_cast<unsigned long long>(request->Options().maxBodyBytes));
+    }
     else if (transfer->writeFailed)
         error = Format("cannot write {0}", transfer->tempPath);
     else if (code != CURLE_OK)

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "engine/core/Resources.h"
 #include "engine/core/Text.h"
 
 namespace engine
@@ -172,16 +172,13 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::optional<std::string> text = ReadFileUpTo(path, kMaxFileBytes, error);
+    if (!text)
     {
-        error = "cannot open " + path;
+        error = path + ": " + error;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    auto script = Parse(StripBom(text), error);
+    auto script = Parse(StripBom(*text), error);
     if (!script)
         error = path + ": " + error;
     return script;

@@ -4,6 +4,7 @@
 // taps, drags and screenshots at given frames or times. The format is
 // documented in docs/input-script.md.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ public:
     // Parses a script. On failure returns nothing and sets error to
     // "line N: reason".
     static std::optional<InputScript> Parse(std::string_view text, std::string& error);
+    // A script file is a regular file of at most kMaxFileBytes: a folder, a
+    // device or a pipe is refused, so a script always ends.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
 
     // Actions due at this frame, in script order.

@@ -74,8 +74,11 @@ TEST(Startup, BootsInOrderIntoTheHomeSceneAndReportsTheLogin)
 TEST(Startup, BadOptionsPrintTheUsageAndFail)
 {
     fs::path dir = FreshDir("bad-options");
-    for (const char* args : {"--frames", "--frames ten", "--platform ios", "--aspect 2:1", "--no-such-option"})
-        EXPECT_EQ(RunProgram(std::string(args) + " --headless --data-dir '" + dir.string() + "'"), 2) << args;
+    // A script that is not a regular file (one that never ends, a folder) is refused at once.
+    const std::string folder = "--script '" + dir.string() + "'";
+    for (const std::string args : {"--frames", "--frames ten", "--platform ios", "--aspect 2:1",
+                                   "--no-such-option", "--script /dev/zero", folder.c_str()})
+        EXPECT_EQ(RunProgram(args + " --headless --data-dir '" + dir.string() + "'"), 2) << args;
     EXPECT_EQ(RunProgram("--help"), 0);
 }
 

@@ -142,7 +142,7 @@ TEST_F(GroupPanelTest, SelectingFillsOnlyTheInputsOfTheStoredKinds)
     LevelGroup four = Group(4); // one-way move, one-way turn
     four.MoveActionType = 1;
     four.MODelayTime = 1.5f;
-    four.MOPlayTime = 12345678;
+    four.MOPlayTime = 1e-6f; // shown in the scientific form
     four.MOEase = 36;
     four.RotateActionType = 1;
     four.RODelayTime = 0;
@@ -183,7 +183,7 @@ TEST_F(GroupPanelTest, SelectingFillsOnlyTheInputsOfTheStoredKinds)
     Click("GroupCancelBtn");
     Select(4);
     EXPECT_EQ(InputText("MODelayInput"), "1.5");
-    EXPECT_EQ(InputText("MOPlayInput"), "1.234568E+07");
+    EXPECT_EQ(InputText("MOPlayInput"), "1E-06");
     EXPECT_EQ(Chosen("MOEase"), 35);
     EXPECT_EQ(InputText("RODelayInput"), "0");
     EXPECT_EQ(InputText("ROPlayInput"), "0.1");

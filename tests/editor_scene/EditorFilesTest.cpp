@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 #include <SDL.h>
 
@@ -282,6 +283,119 @@ TEST_F(EditorFilesTest, PlayHandsTheMapToThePlayTestAndBackReturnsIt)
     EXPECT_EQ(int(Block(2, 3)->type()), 4);
     EXPECT_EQ(Block(7, 7)->GroupIndex(), 2);
     EXPECT_EQ(mScene->Find<InputField>("BallCountInput")->GetText(), "5");
+}
+
+// A level at the edges of every range: two moving, turning groups far out,
+// long waits, the largest loop counts and ball count.
+LevelRecord EdgeLevel()
+{
+    LevelRecord r;
+    r.w = 6;
+    r.h = 6;
+    r.ballCount = kLevelMaxBallCount;
+    r.lightGourp = 1;
+    for (int n : {1, 2})
+    {
+        LevelGroup g;
+        g.name = LevelGroup::NameFor(n);
+        g.px = n == 1 ? -kLevelMaxPosition : kLevelMaxPosition;
+        g.py = 2;
+        g.rz = -kLevelMaxAngle;
+        g.MoveActionType = 2;
+        g.MCStartPosX = -kLevelMaxPosition;
+        g.MCEndPosX = kLevelMaxPosition;
+        g.MCEndPosY = kLevelMaxPosition;
+        g.MCPlayTime1 = n == 1 ? 0.5f : 0.0f;
+        g.MCPlayTime2 = kLevelMaxDuration;
+        g.MCDelayTime2 = kLevelMaxDuration;
+        g.MCLoopCount = n == 1 ? kLevelMaxLoopCount : kLevelMinLoopCount;
+        g.RotateActionType = n == 1 ? 3 : 2;
+        g.RSPlayTime = 0;
+        g.RSLoopCount = kLevelMinLoopCount;
+        g.RCStartAgl = -kLevelMaxAngle;
+        g.RCEndAgl = kLevelMaxAngle;
+        g.RCPlayTime1 = 0.25f;
+        g.RCLoopCount = kLevelMaxLoopCount;
+        r.groups.push_back(g);
+    }
+    r.blocks.push_back({0, 1, 1, 1, kLevelMaxPosition, -kLevelMaxPosition, kLevelMaxAngle, 1, 0, 1});
+    r.blocks.push_back({12, 2, 2, 2, -kLevelMaxPosition, kLevelMaxPosition, -kLevelMaxAngle, 0, 1, 0});
+    r.blocks.push_back({9, 0, 3, 3, 3, 3, 45, 0.5f, 0.5f, 0.5f});
+    return r;
+}
+
+TEST_F(EditorFilesTest, HostileSavedLevelsAreRefusedOnOpenNamingTheKey)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(nlohmann::ordered_json&)> edit;
+        const char* key; // named in the status
+    };
+    const Case cases[] = {
+        {"far", [](auto& j) { j["blocks"][0]["locPx"] = "3e38"; }, "blocks[0].locPx"},
+        {"turns", [](auto& j) { j["groups"][1]["RCEndAgl"] = "1e9"; }, "groups[1].RCEndAgl"},
+        {"slow", [](auto& j) { j["groups"][0]["MCPlayTime2"] = "1e30"; }, "groups[0].MCPlayTime2"},
+        {"backwards", [](auto& j) { j["groups"][0]["MCDelayTime1"] = "-1"; }, "groups[0].MCDelayTime1"},
+        {"loops", [](auto& j) { j["groups"][1]["RSLoopCount"] = -5; }, "groups[1].RSLoopCount"},
+        {"balls", [](auto& j) { j["ballCount"] = 1000000; }, "ballCount"},
+        {"colour", [](auto& j) { j["blocks"][2]["cg"] = "2"; }, "blocks[2].cg"},
+    };
+    fs::create_directories(mUserDir / "Levels");
+    const nlohmann::ordered_json edge = EdgeLevel().ToJson();
+    for (const Case& c : cases)
+    {
+        nlohmann::ordered_json jd = edge;
+        c.edit(jd);
+        std::ofstream(mUserDir / "Levels" / (std::string(c.name) + ".json")) << jd.dump();
+    }
+    // A deep value followed by more keys: refused before it is parsed.
+    std::ofstream(mUserDir / "Levels" / "deep.json")
+        << R"({"w":6,"x":)" + std::string(300000, '[') + std::string(300000, ']') + R"(,"h":6})";
+    TapCell(4, 4);
+    BrekkaMap* before = Map();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(mScene->Files().Open({c.name, false}));
+        EXPECT_EQ(Map(), before);
+        EXPECT_EQ(Status().rfind("Not opened", 0), 0u) << Status();
+        EXPECT_NE(Status().find(std::string(": ") + c.key + ": "), std::string::npos) << Status();
+    }
+    EXPECT_FALSE(mScene->Files().Open({"deep", false}));
+    EXPECT_NE(Status().find("nests deeper than 64 levels"), std::string::npos) << Status();
+    EXPECT_EQ(Map(), before);
+}
+
+TEST_F(EditorFilesTest, ALevelAtTheEdgesOfEveryRangeOpensAndPlays)
+{
+    fs::create_directories(mUserDir / "Levels");
+    std::ofstream(mUserDir / "Levels" / "edge.json") << EdgeLevel().ToText();
+    ASSERT_TRUE(mScene->Files().Open({"edge", false})) << Status();
+    ASSERT_EQ(Map()->width(), 6);
+
+    // A value typed out of range is caught before the play-test builds anything.
+    Type("BallCountInput", "5000");
+    Click("PlayBtn");
+    Frames(2);
+    EXPECT_EQ(LivePlayScene(), nullptr);
+    ASSERT_EQ(EditorScene::Live(), mScene);
+    EXPECT_EQ(Status().rfind("Not played: play-test: ballCount: 5000 is outside 0 to 1000", 0), 0u)
+        << Status();
+
+    Type("BallCountInput", "1000");
+    Click("PlayBtn");
+    Frames(2);
+    EditorPlayScene* play = LivePlayScene();
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->Map(), nullptr);
+    // The groups swing and spin far out, through zero-length legs, with the
+    // physics stepping every frame.
+    Frames(600);
+    EXPECT_NE(play->Map()->GetBlock(3, 3), nullptr);
+    Tap(ScreenPoint(play->Node("goback")));
+    Frames(2);
+    EXPECT_NE(EditorScene::Live(), nullptr);
 }
 
 class PlayTestSceneTest : public EditorSceneTest

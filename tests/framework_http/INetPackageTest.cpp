@@ -1,4 +1,5 @@
 #include "framework/INetPackage.h"
+#include "engine/core/JsonUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,9 @@ TEST(INetPackageTest, TextFormParsesAndFillsThroughTheDocumentForm)
     p.SerializeFromJson(R"({"v": 7})");
     EXPECT_EQ(p.value, 7);
     EXPECT_THROW(p.SerializeFromJson("{broken"), nlohmann::json::parse_error);
+    EXPECT_THROW(
+        p.SerializeFromJson(R"({"v":8,"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}"),
+        engine::JsonLimitError);
     EXPECT_EQ(p.value, 7);
 
     HttpSendPackage send;

@@ -1,4 +1,5 @@
 #include "framework/VornPlayerPrefs.h"
+#include "engine/core/JsonUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,14 @@ TEST_F(VornPlayerPrefsTest, BadTextOrNonObjectRootLeavesTheStoreUnchanged)
     {
         SCOPED_TRACE(text);
         EXPECT_ANY_THROW(VornPlayerPrefs::Serialize(text));
+        EXPECT_EQ(VornPlayerPrefs::GetInt("kept"), 1);
+    }
+    // Saved text is outside text: too deep or too large is refused before parsing.
+    const std::string deep = R"({"a":)" + std::string(300000, '[') + std::string(300000, ']') + R"(,"b":1})";
+    const std::string large = R"({"a":")" + std::string(2u << 20, 'x') + R"("})";
+    for (const std::string& text : {deep, large})
+    {
+        EXPECT_THROW(VornPlayerPrefs::Serialize(text), engine::JsonLimitError);
         EXPECT_EQ(VornPlayerPrefs::GetInt("kept"), 1);
     }
     EXPECT_THROW(VornPlayerPrefs::Serialize(std::make_shared<json>(json::array({1}))), std::invalid_argument);

@@ -253,6 +253,14 @@ TEST_F(TablesFixture, DataErrorsSkipTheRowAndKeepTheRest)
          "p",
          0},
         {"bad number reads 0", Table({{"1", "p", "", "zero", "0", "0", "1.5"}}), {"1"}, "p", 0},
+        // Prices, ad counts and lock types out of their bounds read 0, logged.
+        {"a price below zero", Table({{"1", "p", "", "0", "0", "0", "-1000000"}}), {"1"}, "p", 1},
+        {"a price too high", Table({{"1", "p", "", "0", "0", "0", "1000001"}}), {"1"}, "p", 1},
+        {"an unknown lock type and too many ads",
+         Table({{"1", "p", "", "3", "101", "0", "0"}}),
+         {"1"},
+         "p",
+         2},
     };
     for (const Case& c : cases)
     {

@@ -106,21 +106,21 @@ TEST(LevelRecord, FloatTextFormsReadAndWriteBackCanonically)
         {"-90", -90.0f, "-90"},
         {"+2.50", 2.5f, "2.5"},
         {"0.7490165", 0.7490165f, "0.7490165"},
-        {"12345678", 12345678.0f, "1.234568E+07"},
+        {"9.5E+03", 9500.0f, "9500"},
         {"-0", 0.0f, "0"},
     };
     for (const Case& c : cases)
     {
         Json jd = BaseRecord();
         jd["blocks"][0]["locPx"] = c.value;
-        jd["groups"][0]["RSPlayTime"] = c.value;
+        jd["groups"][0]["ROStartAgl"] = c.value;
         LevelReadResult read = ReadJson(jd);
         ASSERT_TRUE(read) << c.value.dump() << ": " << read.error;
         EXPECT_FLOAT_EQ(read.record->blocks[0].locPx, c.expected) << c.value.dump();
-        EXPECT_FLOAT_EQ(read.record->groups[0].RSPlayTime, c.expected) << c.value.dump();
+        EXPECT_FLOAT_EQ(read.record->groups[0].ROStartAgl, c.expected) << c.value.dump();
         Json out = read.record->ToJson();
         EXPECT_EQ(out["blocks"][0]["locPx"], c.written) << c.value.dump();
-        EXPECT_EQ(out["groups"][0]["RSPlayTime"], c.written) << c.value.dump();
+        EXPECT_EQ(out["groups"][0]["ROStartAgl"], c.written) << c.value.dump();
     }
 }
 
@@ -192,6 +192,69 @@ TEST(LevelRecord, MalformedRecordsFailWithTheFileKeyAndProblem)
         EXPECT_FALSE(read.record.has_value()) << c.name;
         EXPECT_EQ(read.error.rfind(c.message, 0), 0u) << c.name << ": " << read.error;
     }
+}
+
+TEST(LevelRecord, NumbersOutsideTheirRangesAreRefusedNamingTheKey)
+{
+    struct Case
+    {
+        const char* key; // group key, block key ("blocks.") or top key ("top.")
+        Json inside;     // the edge of the range: read
+        Json outside;    // just past it: refused
+    };
+    const Case cases[] = {
+        {"px", "10000", "10000.01"},      {"MOEndPosY", "-10000", "-3e38"},
+        {"MCStartPosX", -10000, -10001},  {"blocks.locPx", "-10000", "3e38"},
+        {"blocks.locPy", 10000, "1e30"},  {"rz", "-100000", "-100000.1"},
+        {"ROEndAgl", "100000", "1e9"},    {"blocks.rz", "100000", "100001"},
+        {"MODelayTime", "0", "-0.001"},   {"RSPlayTime", "10000", "1e30"},
+        {"RCDelayTime2", 10000, 10000.5}, {"MCLoopCount", -1, -2},
+        {"RSLoopCount", 10000, 10001},    {"RCLoopCount", 10000, 2147483647},
+        {"top.ballCount", 1000, 1001},    {"top.ballCount", 0, -1},
+        {"blocks.cr", "1", "1.01"},       {"blocks.cb", "0", "-0.5"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string key = c.key;
+        SCOPED_TRACE(key);
+        auto with = [&](const Json& v)
+        {
+            Json jd = BaseRecord();
+            if (key.rfind("blocks.", 0) == 0)
+                jd["blocks"][1][key.substr(7)] = v;
+            else if (key.rfind("top.", 0) == 0)
+                jd[key.substr(4)] = v;
+            else
+                jd["groups"][0][key] = v;
+            return jd;
+        };
+        LevelReadResult in = ReadJson(with(c.inside));
+        EXPECT_TRUE(in) << in.error;
+        LevelReadResult out = ReadJson(with(c.outside));
+        EXPECT_FALSE(out);
+        const std::string named = key.rfind("blocks.", 0) == 0 ? "blocks[1]." + key.substr(7)
+                                  : key.rfind("top.", 0) == 0  ? key.substr(4)
+                                                               : "groups[0]." + key;
+        EXPECT_EQ(out.error.rfind("Levels/12: " + named + ": ", 0), 0u) << out.error;
+        EXPECT_NE(out.error.find(" is outside "), std::string::npos) << out.error;
+    }
+}
+
+TEST(LevelRecord, DeepOrOversizedTextIsRefusedBeforeParsing)
+{
+    // A deep value followed by more keys used to overflow the stack when it
+    // was copied into the record's document.
+    const std::string deep =
+        R"({"w":9,"x":)" + std::string(300000, '[') + std::string(300000, ']') + R"(,"h":12})";
+    LevelReadResult read = LevelRecord::Read(deep, "Levels/12");
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.error, "Levels/12: not valid JSON: the text nests deeper than 64 levels");
+
+    std::string padded = BaseRecord().dump();
+    padded.insert(1, R"("pad":")" + std::string(4u << 20, ' ') + R"(",)");
+    read = LevelRecord::Read(padded, "Levels/12");
+    EXPECT_FALSE(read);
+    EXPECT_NE(read.error.find("more than the 4194304 allowed"), std::string::npos) << read.error;
 }
 
 TEST(LevelRecord, BounceTypeIsOptionalAndARewardLevelReadsNothingElse)

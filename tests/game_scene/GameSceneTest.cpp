@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
@@ -375,6 +379,46 @@ TEST_F(GameSceneTest, MissingLevelGoesHomeAndKeepsProgress)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(LoadingScene::NextScene, "HomeScene");
     EXPECT_EQ(Preferences::Instance().GetInt(GameManager::kLevelIndexKey, 0), 1);
+}
+
+TEST_F(GameSceneTest, ALevelFileWithAValueOutOfRangeGoesHomeNamingTheKey)
+{
+    // A data root like the packaged one whose first level places a block far
+    // beyond the board (the physics would refuse the body).
+    namespace fs = std::filesystem;
+    const fs::path packaged = BREKKA_DEFAULT_DATA_ROOT;
+    const fs::path root = fs::temp_directory_path() / ("brekka-hostile-data-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Levels");
+    for (const fs::directory_entry& e : fs::directory_iterator(packaged))
+        if (e.path().filename() != "Levels")
+            fs::create_directory_symlink(e.path(), root / e.path().filename());
+    const std::string levelId = LevelTemplate::Tem("1")->LevelID;
+    nlohmann::ordered_json jd = nlohmann::ordered_json::parse(ReadDataFile("Levels/" + levelId + ".json"));
+    ASSERT_FALSE(jd["blocks"].empty());
+    jd["blocks"][0]["locPx"] = "3e38";
+    std::ofstream(root / "Levels" / (levelId + ".json")) << jd.dump();
+    Resources::SetDataRoot(root);
+
+    std::vector<std::string> log;
+    Log::SetSink([](LogLevel, std::string_view m, void* user)
+                 { static_cast<std::vector<std::string>*>(user)->emplace_back(m); },
+                 &log);
+    GameScene* s = Open(1);
+    Log::SetSink(nullptr, nullptr);
+    Resources::SetDataRoot({});
+    fs::remove_all(root);
+
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->MapObject(), nullptr);
+    EXPECT_EQ(LoadingScene::NextScene, "HomeScene");
+    EXPECT_EQ(Preferences::Instance().GetInt(GameManager::kLevelIndexKey, 0), 1);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::string& l) {
+                                return l.find("blocks[0].locPx: 3E+38 is outside -10000 to 10000") !=
+                                       std::string::npos;
+                            }))
+        << ::testing::PrintToString(log);
 }
 
 TEST_F(GameSceneTest, SettingsFanOpensAndClosesAndIgnoresPressesWhileTurning)

@@ -170,6 +170,30 @@ TEST_F(SkinStoreTest, BuyingABallSkinPaysUnlocksAndSelects)
               (Json{{"type", "ball"}, {"pay", "jewel"}, {"id", 1}, {"result", 1}, {"jewel", 20}}));
 }
 
+TEST_F(SkinStoreTest, ARemotePriceBelowZeroOrTooHighIsPaidAtTheTablePrice)
+{
+    // A remote price of -1000000 used to pay the player for buying the skin.
+    for (const int remotePrice : {-1000000, 1000001})
+    {
+        SCOPED_TRACE(remotePrice);
+        Preferences::Instance().DeleteAll();
+        Json doc = gm().GetAdsJson();
+        doc["BallsLockCost"][1] = remotePrice;
+        ASSERT_TRUE(gm().AdoptAdsJson(doc));
+        gm().SetDiamondCount(120);
+        SkinStore* store = OpenStore();
+        Tap(BallCell(store, 1));
+        SkinPop* pop = SkinPop::Live();
+        ASSERT_NE(pop, nullptr);
+        EXPECT_EQ(pop->GetBuyCost(), 100);
+        pop->OnBuyBtnClicked();
+        EXPECT_EQ(gm().GetDiamondCount(), 20);
+        EXPECT_EQ(Preferences::Instance().GetInt("BallUnlockState_1", 0), 1);
+        Frames(60); // the confirmation fades out
+        engine::DestroyImmediate(store->GetGameObject());
+    }
+}
+
 TEST_F(SkinStoreTest, CancellingThePurchaseChangesNothing)
 {
     gm().SetDiamondCount(500);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -5,9 +6,11 @@
 
 #include <unistd.h>
 
+#include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/store/Preferences.h"
 #include "framework/CustomButton.h"
+#include "framework/SpinTemplate.h"
 #include "framework/Tips.h"
 #include "framework/VornUtils.h"
 #include "game/TarvikHelper.h"
@@ -421,6 +424,64 @@ TEST_F(DailySpinTest, ACorruptStoredPoolCountsAsAbsentAndIsLogged)
         EXPECT_TRUE(LogContains("stored prize list"));
         ClosePanel(panel);
     }
+}
+
+TEST_F(DailySpinTest, AStoredDiamondPrizeOutOfRangeIsDrawnAgainFromTheTable)
+{
+    // Eight copies: any angle lands on one. A prize of -2147483648 used to
+    // take the wallet below zero.
+    struct Case
+    {
+        const char* prize;
+        int kept; // entries of the pool that stay as stored
+    };
+    const Case cases[] = {{"1_-2147483648", 0}, {"1_1000001", 0}, {"1_-1", 0}, {"1_1000000", 8}};
+    const std::vector<std::string> table = {"1_5", "1_10", "1_15", "1_20", "1_30", "1_50", "1_80", "1_100"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.prize);
+        Prefs().DeleteAll();
+        mLog.clear();
+        std::string stored;
+        for (int i = 0; i < 8; ++i)
+            stored += (i ? "," : "") + std::string(c.prize);
+        Prefs().SetString("GiftPool", stored);
+        gm().SetDiamondCount(10);
+        DailySpin* panel = Open();
+        ASSERT_EQ(panel->SpinInfos().size(), 8u);
+        const int kept =
+            static_cast<int>(std::count(panel->SpinInfos().begin(), panel->SpinInfos().end(), c.prize));
+        EXPECT_EQ(kept, c.kept);
+        for (const std::string& prize : panel->SpinInfos())
+            if (prize != c.prize)
+            {
+                EXPECT_NE(std::find(table.begin(), table.end(), prize), table.end()) << prize;
+            }
+        // The repaired pool is what is stored, so the slots and the grant agree.
+        EXPECT_EQ(DailySpin::ParsePool(Prefs().GetString("GiftPool")), panel->SpinInfos());
+        EXPECT_EQ(LogContains("is outside 0 to 1000000 diamonds"), c.kept == 0);
+        Click(panel, "SpinBtn");
+        const int won = gm().GetDiamondCount() - 10;
+        EXPECT_GE(won, 5);
+        EXPECT_LE(won, c.kept ? 1000000 : 100);
+        ClosePanel(panel);
+    }
+}
+
+TEST_F(DailySpinTest, WheelTableAmountsOutOfRangeAreNeverDrawn)
+{
+    const std::optional<std::string> original = engine::Resources::LoadText("Tables/SpinTemplate");
+    ASSERT_TRUE(original);
+    SpinTemplate::SetSerializeCsv("1%^%5,-10,2000000,15,2147483647%-%2%^%2,3,4");
+    DailySpin* panel = Open();
+    for (const std::string& prize : panel->SpinInfos())
+        if (prize.rfind("1_", 0) == 0)
+        {
+            EXPECT_TRUE(prize == "1_5" || prize == "1_15") << prize;
+        }
+    EXPECT_TRUE(LogContains("wheel row 1 holds -10 diamonds, outside 0 to 1000000"));
+    ClosePanel(panel);
+    SpinTemplate::SetSerializeCsv(*original);
 }
 
 // The grant of each kind of prize, with a pool of eight copies so any angle wins it.

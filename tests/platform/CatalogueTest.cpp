@@ -69,16 +69,25 @@ TEST_F(CatalogueTest, CachedCatalogueSurvivesOnlyWhenItMatchesThePackagedIds)
     struct Case
     {
         const char* name;
-        const char* cached;
+        std::string cached;
         bool kept;
     };
     const Case cases[] = {
-        {"same ids, other prices", R"({"aa.noads":{"price":"$1"},"zz.gift":{"price":"$2"},"mm.hearts":{"price":"$3"}})",
-         true},
-        {"a packaged id missing", R"({"zz.gift":{"price":"$2"},"aa.noads":{"price":"$1"},"xx":{"price":"$3"}})", false},
+        {"same ids, other prices",
+         R"({"aa.noads":{"price":"$1"},"zz.gift":{"price":"$2"},"mm.hearts":{"price":"$3"}})", true},
+        {"a packaged id missing",
+         R"({"zz.gift":{"price":"$2"},"aa.noads":{"price":"$1"},"xx":{"price":"$3"}})", false},
         {"one id more", R"({"zz.gift":{},"aa.noads":{},"mm.hearts":{},"xx":{}})", false},
         {"not parsable", R"({"zz.gift": )", false},
         {"not an object", R"([1, 2, 3])", false},
+        // Deep or large text is refused before it is parsed.
+        {"nested too deep",
+         R"({"zz.gift":{},"aa.noads":{},"mm.hearts":)" + std::string(300000, '[') + std::string(300000, ']') +
+             "}",
+         false},
+        {"over the size limit",
+         R"({"zz.gift":{"price":")" + std::string(2u << 20, '1') + R"("},"aa.noads":{},"mm.hearts":{}})",
+         false},
     };
     for (const Case& c : cases)
     {
@@ -124,7 +133,10 @@ TEST_F(CatalogueTest, UnusablePushChangesNothing)
     auto* app = CreateApp();
     int updated = 0;
     app->onIapProductUpdated.Subscribe([&] { ++updated; });
-    for (const char* bad : {"not json", "[1]", ""})
+    const std::string deep =
+        R"({"aa.noads":{"price":"$1"},"x":)" + std::string(300000, '[') + std::string(300000, ']') + "}";
+    const std::string large = R"({"aa.noads":{"price":")" + std::string(2u << 20, '1') + R"("}})";
+    for (const std::string& bad : {std::string("not json"), std::string("[1]"), std::string(), deep, large})
     {
         mLayer->PushProducts(bad);
         Deliver();

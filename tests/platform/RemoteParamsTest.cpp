@@ -143,6 +143,13 @@ TEST_F(RemoteParamsTest, RepliesAreReadByExactTypeAndIncompleteDocumentsAreKeptO
     floatState["Banner"]["state"] = 1.0;
     Json badArray = SampleDocument();
     badArray["BallsLockCost"] = Json::array({0, "200"});
+    // Deep or oversized replies are refused before they are parsed (a deep
+    // value copied into the document used to overflow the stack), and are
+    // not asked for again.
+    const std::string deep = R"({"ads": false, "x": )" + std::string(300000, '[') + std::string(300000, ']') +
+                             R"(, "iap": false})";
+    Json padded = SampleDocument();
+    padded["pad"] = std::string(2u << 20, 'x');
     const Case cases[] = {
         {"only the switch", R"({"ads": false})", false, true, false, false},
         {"switch as text", R"({"ads": "false", "iap": false})", true, false, false, false},
@@ -152,6 +159,8 @@ TEST_F(RemoteParamsTest, RepliesAreReadByExactTypeAndIncompleteDocumentsAreKeptO
         {"a text in a lock array", badArray.dump(), true, true, false, false},
         {"an array", "[1, 2]", true, true, false, true},
         {"no JSON", "not json", true, true, false, true},
+        {"nested too deep", deep, true, true, false, true},
+        {"over the size limit", padded.dump(), true, true, false, true},
     };
     for (const Case& c : cases)
     {

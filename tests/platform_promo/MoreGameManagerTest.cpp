@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <set>
 
@@ -164,6 +165,40 @@ TEST_F(MoreGameManagerTest, ADownloadThatDoesNotMatchItsHashIsNotStoredNorRetrie
     EXPECT_TRUE(Names(VideoDir()).empty());
 }
 
+TEST_F(MoreGameManagerTest, HexDigestsMatchInEitherCaseAndAnOversizedVideoIsNotAskedForAgain)
+{
+    auto lower = [](std::string hex)
+    {
+        std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::tolower(c); });
+        return hex;
+    };
+    const std::string stored = "stored clip", fetched = "fetched clip";
+    Store(lower(Md5(stored)) + ".mp4", stored);
+    ServeVideo("fetched.mp4", 200, fetched);
+    ServeOversizedVideo("huge.mp4");
+    ServeList(200, Reply(Json::array({Game("s", "stored.mp4", lower(Md5(stored))),
+                                      Game("f", "fetched.mp4", lower(Md5(fetched))),
+                                      Game("h", "huge.mp4", Md5("anything"))})));
+    MoreGameManager* m = StartClient();
+    ASSERT_TRUE(Settle(*m));
+
+    EXPECT_EQ(m->currentState(), MoreGameState::fetchsucceed);
+    ASSERT_EQ(m->MoreGameInfos().size(), 3u);
+    EXPECT_TRUE(m->MoreGameInfos()[0].completed);
+    EXPECT_TRUE(m->MoreGameInfos()[1].completed);
+    EXPECT_FALSE(m->MoreGameInfos()[2].completed);
+    EXPECT_EQ(VideoHits("stored.mp4"), 0);
+    EXPECT_EQ(VideoHits("fetched.mp4"), 1);
+    EXPECT_EQ(Slurp(VideoDir() / (lower(Md5(fetched)) + ".mp4")), fetched);
+    // The size refusal is final: no retry is scheduled, and a long wait asks nothing more.
+    EXPECT_FALSE(Pending(*m, "OnDownloadVideo"));
+    Advance(300);
+    PumpRounds(20);
+    EXPECT_EQ(VideoHits("huge.mp4"), 1);
+    EXPECT_EQ(Names(VideoDir()),
+              (std::set<std::string>{lower(Md5(stored)) + ".mp4", lower(Md5(fetched)) + ".mp4"}));
+}
+
 TEST_F(MoreGameManagerTest, ListAndVideoFailuresRetryAfterEightThenSixteenSecondsOfGameTime)
 {
     const std::string clip = "clip";
@@ -243,18 +278,6 @@ TEST_F(MoreGameManagerTest, HostileEntriesAreRefusedAndNothingLeavesTheVideoFold
     EXPECT_EQ(Names(mDir / "outside"), std::set<std::string>{"secret.txt"});
 }
 
-TEST_F(MoreGameManagerTest, AHugeListReplyIsRefusedAsATransferError)
-{
-    std::string huge =
-        R"({"status":"0","games":[],"pad":")" + std::string(MoreGameManager::kMaxListBytes, 'x') + "\"}";
-    ServeList(200, huge);
-    MoreGameManager* m = StartClient();
-    ASSERT_TRUE(Settle(*m));
-    EXPECT_EQ(m->currentState(), MoreGameState::fetchfailed);
-    EXPECT_TRUE(m->MoreGameInfos().empty());
-    EXPECT_TRUE(Pending(*m, "OnFetchMoreGame"));
-}
-
 TEST_F(MoreGameManagerTest, UnusableRepliesEndTheFetchWithoutARetry)
 {
     struct Case
@@ -275,6 +298,12 @@ TEST_F(MoreGameManagerTest, UnusableRepliesEndTheFetchWithoutARetry)
         {"empty games", R"({"status":"0","games":[]})", 0},
         {"not an object", R"([{"status":"0"}])", 0},
         {"not JSON", "<html>oops</html>", 0},
+        // The same oversized or deep list would come back: no retry either.
+        {"over the size limit",
+         R"({"status":"0","games":[],"pad":")" + std::string(MoreGameManager::kMaxListBytes, 'x') + "\"}", 0},
+        {"nested too deep",
+         R"({"status":"0","deep":)" + std::string(300000, '[') + std::string(300000, ']') + R"(,"games":[]})",
+         0},
         {"missing key", Reply(Json::array({Game("first", "a.mp4", "HASHA"), missingKey})), 1},
         {"null key", Reply(Json::array({Game("first", "a.mp4", "HASHA"), nullKey})), 1},
     };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,21 @@ protected:
                      std::lock_guard lock(mMutex);
                      const std::string name = req.matches[1];
                      mRequests.push_back(Record(req));
-                     auto& script = mVideos[name];
                      const int hit = mVideoHits[name]++;
+                     if (mOversized.count(name))
+                     {
+                         // Declares one byte more than a video may have; the client
+                         // refuses it before any body arrives.
+                         res.set_content_provider(MoreGameManager::kMaxVideoBytes + 1, "video/mp4",
+                                                  [](size_t, size_t length, httplib::DataSink& sink)
+                                                  {
+                                                      const std::string block(std::min<size_t>(length, 4096),
+                                                                              '0');
+                                                      return sink.write(block.data(), block.size());
+                                                  });
+                         return;
+                     }
+                     auto& script = mVideos[name];
                      const auto& [status, body] = script.empty()
                                                       ? std::pair<int, std::string>{404, "missing"}
                                                       : script[std::min<std::size_t>(hit, script.size() - 1)];
@@ -116,6 +130,12 @@ protected:
         std::lock_guard lock(mMutex);
         mVideos[name].push_back({status, std::move(body)});
     }
+    // A video larger than the client accepts.
+    void ServeOversizedVideo(const std::string& name)
+    {
+        std::lock_guard lock(mMutex);
+        mOversized.insert(name);
+    }
     Json Game(const std::string& id, const std::string& videoName, const std::string& hash,
               const std::string& site = "main")
     {
@@ -133,6 +153,7 @@ protected:
         mListHits = 0;
         mVideos.clear();
         mVideoHits.clear();
+        mOversized.clear();
         mRequests.clear();
         mReports.clear();
     }
@@ -224,6 +245,7 @@ private:
     std::size_t mListHits = 0;
     std::map<std::string, std::vector<std::pair<int, std::string>>> mVideos;
     std::map<std::string, int> mVideoHits;
+    std::set<std::string> mOversized;
     std::vector<Recorded> mRequests;
     std::vector<Recorded> mReports;
 };

@@ -260,6 +260,7 @@ TEST_F(WebRequestsTest, ReplyOverTheBodyLimitFails)
         PollUntilDone(mWeb, request);
         EXPECT_FALSE(request->Succeeded());
         EXPECT_EQ(request->Error(), "reply body exceeds 102400 bytes");
+        EXPECT_TRUE(request->WasTooLarge());
         EXPECT_TRUE(request->Text().empty());
 
         // The same reply within a larger limit is fine.
@@ -267,6 +268,7 @@ TEST_F(WebRequestsTest, ReplyOverTheBodyLimitFails)
         auto fits = mWeb.Send(options);
         PollUntilDone(mWeb, fits);
         EXPECT_TRUE(fits->Succeeded()) << fits->Error();
+        EXPECT_FALSE(fits->WasTooLarge());
         EXPECT_EQ(fits->Text().size(), 256u * 1024u);
     }
 }

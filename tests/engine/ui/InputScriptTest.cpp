@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/ui/InputScript.h"
 
 using namespace engine;
@@ -74,4 +80,55 @@ TEST(InputScript, RejectsBadLinesWithTheirNumber)
         EXPECT_FALSE(InputScript::Parse(c.text, error).has_value()) << c.text;
         EXPECT_EQ(error.rfind(c.expected, 0), 0u) << c.text << " -> " << error;
     }
+}
+
+TEST(InputScript, LoadsOnlyRegularFilesWithinTheSizeCap)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("brekka-script-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "ok.txt") << "5 tap 1 2\n";
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Sparse: no disk is used for the size.
+    for (auto [name, size] : {std::pair{"at-cap.txt", InputScript::kMaxFileBytes},
+                              std::pair{"over-cap.txt", InputScript::kMaxFileBytes + 1}})
+    {
+        std::ofstream(dir / name) << "";
+        fs::resize_file(dir / name, size);
+    }
+    struct Case
+    {
+        std::string path;
+        const char* error; // part of the message; "" when the script loads
+    };
+    const Case cases[] = {
+        {(dir / "ok.txt").string(), ""},
+        {(dir / "folder").string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {fifo.string(), "not a regular file"},
+        {(dir / "missing.txt").string(), "no such file"},
+        {(dir / "over-cap.txt").string(), "16777217 bytes, more than the 16777216 allowed"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        std::optional<InputScript> script = InputScript::Load(c.path, error);
+        if (*c.error == '\0')
+        {
+            ASSERT_TRUE(script) << error;
+            EXPECT_EQ(script->Actions().size(), 2u);
+            continue;
+        }
+        EXPECT_FALSE(script);
+        EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    // A file of exactly the cap is read (it then fails as a script, being all NUL bytes).
+    std::string error;
+    EXPECT_FALSE(InputScript::Load((dir / "at-cap.txt").string(), error));
+    EXPECT_EQ(error.find("bytes, more than"), std::string::npos) << error;
+    fs::remove_all(dir);
 }
