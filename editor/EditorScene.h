@@ -38,8 +38,6 @@ public:
     static constexpr int kDefaultGrid = 18;
     // Grid counts outside 1..kMaxGrid are refused (the map is kept).
     static constexpr int kMaxGrid = 128;
-    // Depth in front of the main camera at which pointer positions are taken.
-    static constexpr float kPointerDepth = 5.0f;
     // Cell size used when the grid sprite is missing.
     static constexpr float kFallbackCell = 64.0f;
 
@@ -89,7 +87,7 @@ public:
 
     // The cell size: the width of the "mapGrid" sprite in its texture.
     float CellSize();
-    // The main camera's world point for a screen point, at kPointerDepth.
+    // The main camera's world point for a screen point, on the touch plane.
     static engine::Vec3 Screen2World(engine::Vec2 screen);
 
     // --- file buttons ---

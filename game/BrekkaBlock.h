@@ -3,7 +3,7 @@
 // The block family: one component per block on a board. Every block object
 // carries a mesh filter, a mesh renderer, a kinematic 2D body and the
 // collider of its kind, and is tagged "Block". The kind table (mesh name,
-// material, collider) lives in BrekkaBlock.cpp.
+// material, collider) is BlockKindTable.
 
 #include <map>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Tween.h"
+#include "game/BlockKindTable.h"
 
 namespace engine
 {
@@ -50,26 +51,8 @@ public:
         diamond = 16,
     };
 
-    // Collider shapes of the kind table, in cell units.
-    enum class ColliderShape
-    {
-        Box,
-        Circle,
-        Polygon,
-    };
-    struct KindInfo
-    {
-        Type type;
-        const char* meshName;
-        const char* material;
-        ColliderShape shape;
-        float size;          // box side, circle radius or polygon factor
-        const char* outline; // polygon corners: "T", "S" or "R"; "" otherwise
-    };
-    // The kind table entry of a kind number, or nullptr outside 0..16.
-    static const KindInfo* Kind(int type);
-    // The polygon corners of a kind (before nothing: the factor is applied).
-    static std::vector<engine::Vec2> PolygonCorners(const KindInfo& kind);
+    // The polygon corners of a kind, with the kind's factor applied.
+    static std::vector<engine::Vec2> PolygonCorners(const BlockKindInfo& kind);
 
     // A new object under parent with the component T; its creation step runs at once.
     template <typename T> static T* Create(engine::Transform* parent)

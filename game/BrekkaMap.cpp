@@ -23,6 +23,7 @@
 #include "game/EditorHooks.h"
 #include "game/EditorParams.h"
 #include "game/GameManager.h"
+#include "game/TouchPlane.h"
 
 using namespace engine;
 
@@ -30,8 +31,6 @@ namespace
 {
 
 constexpr const char* kPivotName = "Pivot";
-// Depth of the editor's pointer plane in front of the main camera.
-constexpr float kPointerDepth = 5.0f;
 
 GameObject* InstantiateIfPresent(const char* path, Transform* parent)
 {
@@ -534,7 +533,7 @@ Vec2 BrekkaMap::PointerInLayerParent(const PointerEventData& ped) const
     GameObject* layer = SelectedGroup.Get();
     if (!cam || !layer || !layer->GetTransform()->Parent())
         return {0, 0};
-    const Vec3 world = cam->ScreenToWorldPoint({ped.position.x, ped.position.y, kPointerDepth});
+    const Vec3 world = TouchToWorld(cam, ped.position);
     return layer->GetTransform()->Parent()->InverseTransformPoint(world).XY();
 }
 
@@ -558,7 +557,7 @@ void BrekkaMap::OnDragGroupPivot(PointerEventData& ped)
     Camera* cam = Camera::Main();
     if (!pivot || !cam || !pivot->GetTransform()->Parent())
         return;
-    const Vec3 world = cam->ScreenToWorldPoint({ped.position.x, ped.position.y, kPointerDepth});
+    const Vec3 world = TouchToWorld(cam, ped.position);
     const Vec3 local = pivot->GetTransform()->Parent()->InverseTransformPoint(world);
     pivot->GetTransform()->SetLocalPosition({TruncateToHalf(local.x), TruncateToHalf(local.y), -2});
 }

@@ -11,8 +11,6 @@
 #include "engine/core/Tween.h"
 #include "engine/core/TweenManager.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/store/Preferences.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -216,26 +214,9 @@ void OpenCrazy(GameScene& s)
 
 void AutoShootOnce(GameScene& s)
 {
-    GameObject* desk = s.Node("desk");
-    GameObject* ball =
-        engine::Templates::Instantiate(Ball::kTemplatePath, desk ? desk->GetTransform() : nullptr);
+    GameObject* ball = s.NewBall();
     if (!ball)
-    {
-        engine::Log::Error("Cannon: no ball template \"{0}\"", Ball::kTemplatePath);
         return;
-    }
-    ball->GetTransform()->SetPosition(s.BallBeginPos);
-    if (auto* renderer = ball->GetComponent<engine::MeshRenderer>())
-        if (engine::Material* m = renderer->GetMaterial(0))
-        {
-            if (s.BallTexture)
-                m->SetMainTexture(s.BallTexture);
-            else if (!s.BallTexturePath.empty())
-            {
-                m->SetMainTexture(nullptr);
-                m->texturePaths["_MainTex"] = s.BallTexturePath;
-            }
-        }
     auto* body = ball->GetComponent<engine::Rigidbody2D>();
     if (body)
         body->SetBodyType(engine::RigidbodyType2D::Kinematic);
@@ -320,12 +301,6 @@ namespace
 
 using TouchHandler = std::function<void(GameScene&, engine::PointerEventData&)>;
 
-Vec3 TouchWorld(GameScene& s, const engine::PointerEventData& ped)
-{
-    engine::Camera* cam = s.MainCamera();
-    return cam ? cam->ScreenToWorldPoint(Vec3(ped.position.x, ped.position.y, Cannon::kTouchDepth)) : Vec3();
-}
-
 // The cannon's share of the touch layer, run ahead of whatever handlers were
 // there: a touch-down starts an armed cannon; while firing, drags turn the
 // cannon and a release does nothing. Outside cannon mode the previous
@@ -337,7 +312,7 @@ struct CannonTouchBegin
     {
         GameManager& gm = GameManager::getInstance();
         if (!gm.IsEndGame && (gm.IsReadyCrazy || gm.IsCrazy))
-            Cannon::CannonTouchDown(s, TouchWorld(s, ped));
+            Cannon::CannonTouchDown(s, s.Screen2World(ped.position));
         if (previous)
             previous(s, ped);
     }
@@ -349,7 +324,7 @@ struct CannonDragHandler
     void operator()(GameScene& s, engine::PointerEventData& ped) const
     {
         if (GameManager::getInstance().IsCrazy)
-            Cannon::CannonDrag(s, TouchWorld(s, ped));
+            Cannon::CannonDrag(s, s.Screen2World(ped.position));
         else if (previous)
             previous(s, ped);
     }

@@ -22,8 +22,6 @@ inline constexpr const char* kWatchSkillAdsKey = "WatchSkillAdsSucceedState";
 inline constexpr const char* kNoAdTipKey = "@tips1001";
 inline constexpr float kTurnStep = 2.0f;
 inline constexpr float kMaxTurn = 45.0f;
-// Depth in front of the main camera at which touches become world points.
-inline constexpr float kTouchDepth = 5.0f;
 
 // The button: arms on a full bar, otherwise offers the refill ad.
 void OnCrazyShootBtnClicked(GameScene& scene);

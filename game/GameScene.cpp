@@ -29,12 +29,14 @@
 #include "framework/SampleSound2D.h"
 #include "framework/UGUIAtlas.h"
 #include "framework/VornUtils.h"
+#include "game/Ball.h"
 #include "game/BrekkaMap.h"
 #include "game/BrekkaUtils.h"
 #include "game/BubbleShoot.h"
 #include "game/ItemManager.h"
 #include "game/LevelRecord.h"
 #include "game/TarvikHelper.h"
+#include "game/TouchPlane.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -89,6 +91,11 @@ GameObject* GameScene::Node(const std::string& name) const
 engine::Camera* GameScene::MainCamera() const
 {
     return NodeComponent<engine::Camera>("MainCamera");
+}
+
+Vec3 GameScene::Screen2World(Vec2 screen) const
+{
+    return TouchToWorld(MainCamera(), screen);
 }
 
 engine::Transform* GameScene::MapNode() const
@@ -526,6 +533,40 @@ void GameScene::ReloadDesk()
         m->SetMainTexture(nullptr);
         m->texturePaths["_MainTex"] = engine::Format(paths[i], nn);
     }
+}
+
+GameObject* GameScene::NewBall()
+{
+    GameObject* desk = Node("desk");
+    GameObject* ball = nullptr;
+    try
+    {
+        ball = VornUtils::Instantiate(Ball::kTemplatePath, desk ? desk->GetTransform() : nullptr);
+    }
+    catch (const std::exception& e)
+    {
+        engine::Log::Error("GameScene: cannot make a ball: {0}", e.what());
+        return nullptr;
+    }
+    if (!ball)
+    {
+        engine::Log::Error("GameScene: no ball template \"{0}\"", Ball::kTemplatePath);
+        return nullptr;
+    }
+    ball->GetTransform()->SetPosition(BallBeginPos);
+    if (auto* renderer = ball->GetComponent<engine::MeshRenderer>())
+        if (engine::Material* m = renderer->GetMaterial(0))
+        {
+            if (BallTexture)
+                m->SetMainTexture(BallTexture);
+            else if (!BallTexturePath.empty())
+            {
+                // The render system loads the skin from its cache before the next draw.
+                m->SetMainTexture(nullptr);
+                m->texturePaths["_MainTex"] = BallTexturePath;
+            }
+        }
+    return ball;
 }
 
 void GameScene::ReloadBall()

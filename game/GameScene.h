@@ -171,6 +171,11 @@ public:
     engine::GameObject* MapObject() const { return mMapObject.Get(); }
     engine::Component* Map() const { return mMap.Get(); }
     engine::Camera* MainCamera() const;
+    // A touch's world point: on the touch plane of the main camera.
+    engine::Vec3 Screen2World(engine::Vec2 screen) const;
+    // A new ball from the ball template under "desk" at the launch point,
+    // showing the selected ball skin; nullptr (logged) when none can be made.
+    engine::GameObject* NewBall();
     engine::Transform* MapNode() const;
     bool IsSettingTurning() const { return mSettingTurning; }
 

@@ -10,8 +10,6 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "framework/SampleSound2D.h"
@@ -109,27 +107,9 @@ void ParkDot(GameObject* dot)
 // Takes up a new held ball: hidden, kinematic, its collider a trigger.
 GameObject* TakeBall(GameScene& scene)
 {
-    GameObject* desk = scene.Node("desk");
-    GameObject* ball = nullptr;
-    try
-    {
-        ball = VornUtils::Instantiate(Ball::kTemplatePath, desk ? desk->GetTransform() : nullptr);
-    }
-    catch (const std::exception& e)
-    {
-        engine::Log::Error("GameScene: cannot take a ball: {0}", e.what());
-        return nullptr;
-    }
+    GameObject* ball = scene.NewBall();
     if (!ball)
         return nullptr;
-    ball->GetTransform()->SetPosition(scene.BallBeginPos);
-    if (auto* renderer = ball->GetComponent<engine::MeshRenderer>())
-        if (engine::Material* m = renderer->GetMaterial(0))
-        {
-            m->SetMainTexture(scene.BallTexture);
-            if (!scene.BallTexture && !scene.BallTexturePath.empty())
-                m->texturePaths["_MainTex"] = scene.BallTexturePath;
-        }
     if (auto* body = ball->GetComponent<engine::Rigidbody2D>())
         body->SetIsKinematic(true);
     if (auto* collider = ball->GetComponent<engine::CircleCollider2D>())
@@ -139,12 +119,6 @@ GameObject* TakeBall(GameScene& scene)
 }
 
 } // namespace
-
-Vec3 Screen2World(GameScene& scene, Vec2 screen)
-{
-    engine::Camera* cam = scene.MainCamera();
-    return cam ? cam->ScreenToWorldPoint(Vec3(screen.x, screen.y, kTouchDepth)) : Vec3();
-}
 
 void OnTouchBegin(GameScene& scene, engine::PointerEventData& ped)
 {
@@ -156,7 +130,7 @@ void OnTouchBegin(GameScene& scene, engine::PointerEventData& ped)
     // Cannon mode: the cannon's handlers, in front of these, do the rest.
     if (gm.IsCrazy)
     {
-        scene.PreTouchPos = Screen2World(scene, ped.position);
+        scene.PreTouchPos = scene.Screen2World(ped.position);
         return;
     }
     if (gm.BallCount <= 0)
@@ -169,7 +143,7 @@ void OnTouchBegin(GameScene& scene, engine::PointerEventData& ped)
         scene.HaveBall = true;
 
     SampleSound2D::PlayEffect("2018");
-    scene.BeginPos = Screen2World(scene, ped.position);
+    scene.BeginPos = scene.Screen2World(ped.position);
     scene.TouchOffset = Vec2();
     // A ball still held from an earlier touch would otherwise stay behind, hidden.
     if (GameObject* old = scene.CurrentBallObj.Get())
@@ -185,7 +159,7 @@ void OnDrag(GameScene& scene, engine::PointerEventData& ped)
         return;
     if (gm.IsCrazy || !scene.HaveBall)
         return;
-    const Vec3 touch = Screen2World(scene, ped.position);
+    const Vec3 touch = scene.Screen2World(ped.position);
     scene.TouchOffset = Trajectory::PullFromDrag(Vec2(scene.BeginPos.x, scene.BeginPos.y),
                                                  Vec2(touch.x, touch.y), Settings(scene));
     if (BubbleShoot* bubble = Bubble(scene))

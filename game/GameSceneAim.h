@@ -26,11 +26,6 @@ namespace GameSceneAim
 
 inline constexpr const char* kLineDotTemplate = "UI/Prefabs/GameScene/LineDot";
 inline constexpr const char* kDotLayer = "DotLayer";
-inline constexpr float kTouchDepth = 5.0f;
-
-// The world point kTouchDepth in front of the main camera under a screen point.
-engine::Vec3 Screen2World(GameScene& scene, engine::Vec2 screen);
-
 void OnTouchBegin(GameScene& scene, engine::PointerEventData& ped);
 void OnDrag(GameScene& scene, engine::PointerEventData& ped);
 void OnTouchEnd(GameScene& scene, engine::PointerEventData& ped);

@@ -212,7 +212,7 @@ protected:
     // The layer's angle in [0, 360).
     float Angle(int n)
     {
-        return EditorParams::NormalizedAngle(Layer(n)->GetTransform()->LocalEulerAngles().z);
+        return NormalizedAngle(Layer(n)->GetTransform()->LocalEulerAngles().z);
     }
     void TurnTo(int n, float degrees) { Layer(n)->GetTransform()->SetLocalEulerAngles({0, 0, degrees}); }
 

@@ -108,8 +108,8 @@ protected:
     // The pull a drag between two screen points gives, computed apart from the handlers.
     static Vec2 PullFor(GameScene& s, Vec2 from, Vec2 to)
     {
-        const Vec3 a = GameSceneAim::Screen2World(s, from);
-        const Vec3 b = GameSceneAim::Screen2World(s, to);
+        const Vec3 a = s.Screen2World(from);
+        const Vec3 b = s.Screen2World(to);
         Trajectory::AimSettings set;
         set.velocityRatio = s.VelocityRatio;
         set.maxTouchOffsetDistance = s.MaxTouchOffsetDistance;
