@@ -10,7 +10,6 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
 #include "framework/VornUtils.h"
-#include "game/BlockRules.h"
 #include "game/EditorHooks.h"
 
 using namespace engine;
@@ -93,7 +92,6 @@ void RegisterEditorScenes()
     SceneManager::Register(EditorPlayScene::kSceneName,
                            [](Scene&)
                            {
-                               InstallBlockRuleHandlers();
                                GameObject* root = nullptr;
                                try
                                {

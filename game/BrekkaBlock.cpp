@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
@@ -13,7 +13,10 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Text.h"
+#include "framework/VornUtils.h"
+#include "game/EditorParams.h"
 #include "game/GameManager.h"
 #include "game/LevelRecord.h"
 
@@ -209,34 +212,9 @@ std::vector<Vec2> BrekkaBlock::PolygonCorners(const BlockKindInfo& kind)
     return Scaled(Outline(kind.outline), kind.size);
 }
 
-bool BrekkaBlock::IsNormal() const
+bool BrekkaBlock::IsLoose() const
 {
-    switch (type())
-    {
-    case Type::cubeNormal:
-    case Type::triangleNormal:
-    case Type::sharpNormal:
-    case Type::ballNormal:
-    case Type::rhombNormal:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool BrekkaBlock::IsGlass() const
-{
-    return std::string_view(BlockKind(typeNumber())->material) == kGlass;
-}
-
-bool BrekkaBlock::IsUnbreakable() const
-{
-    return std::string_view(BlockKind(typeNumber())->material) == kBasic;
-}
-
-bool BrekkaBlock::IsTNT() const
-{
-    return type() == Type::tnt;
+    return BlockRigidBody && BlockRigidBody->BodyType() == RigidbodyType2D::Dynamic;
 }
 
 void BrekkaBlock::OnCreate()
@@ -255,13 +233,6 @@ void BrekkaBlock::OnCreate()
     if (!BlockRigidBody)
         BlockRigidBody = go->AddComponent<Rigidbody2D>();
     BlockRigidBody->SetBodyType(RigidbodyType2D::Kinematic);
-}
-
-void BrekkaGlass::OnCreate()
-{
-    BrekkaBlock::OnCreate();
-    GetGameObject()->SetLayer(Layers::NameToLayer("Glass"));
-    mColliderIsTrigger = true;
 }
 
 void BrekkaBlock::SetBoxCollider(float side)
@@ -430,6 +401,50 @@ std::shared_ptr<const Mesh> BrekkaBlock::GetBlockMesh(const std::string& name)
             entry = BuiltInMesh(name);
     }
     return entry;
+}
+
+void BrekkaBlock::LeaveGroup()
+{
+    if (GroupIndex() <= 0)
+        return;
+    SetGroupIndex(0);
+    Transform* layer = GetTransform()->Parent();
+    // Only a real group layer is left; a block elsewhere stays where it is.
+    EditorParams* params = layer ? layer->GetGameObject()->GetComponent<EditorParams>() : nullptr;
+    if (!params)
+        return;
+    GetTransform()->SetParent(layer->Parent(), true);
+    --params->userTag;
+    if (params->userTag <= 0)
+        Destroy(layer->GetGameObject());
+}
+
+void BrekkaBlock::SpawnEffect(const char* path, Transform* parent, Vec3 worldPos, const Color* color)
+{
+    GameObject* fx = nullptr;
+    try
+    {
+        fx = VornUtils::Instantiate(path, parent);
+    }
+    catch (const std::exception& e)
+    {
+        Log::Warning("Blocks: no effect {0}: {1}", path, e.what());
+        return;
+    }
+    if (!fx)
+        return;
+    fx->GetTransform()->SetPosition(worldPos);
+    if (color)
+        for (auto* ps : fx->GetComponentsInChildren<ParticleSystem>(true))
+            ps->emitter.settings.startColor = *color;
+    Handle<GameObject> h = fx;
+    Sequence s = Sequence::Create();
+    s.AppendInterval(kEffectLifetime);
+    s.AppendCallback([h] {
+        if (GameObject* g = h.Get())
+            Destroy(g);
+    });
+    s.SetId(static_cast<const void*>(fx));
 }
 
 void BrekkaBlock::ChangerColor()

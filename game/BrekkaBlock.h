@@ -76,10 +76,14 @@ public:
 
     virtual Type type() const = 0;
     int typeNumber() const { return int(type()); }
-    bool IsNormal() const;
-    bool IsGlass() const;
-    bool IsUnbreakable() const;
-    bool IsTNT() const;
+    // The family tests: each family class answers for its kinds. The diamond
+    // is of the normal family but not one of the level's normal blocks.
+    virtual bool IsNormal() const { return false; }
+    virtual bool IsGlass() const { return false; }
+    virtual bool IsUnbreakable() const { return false; }
+    virtual bool IsTNT() const { return false; }
+    // The block has been knocked loose: its body is dynamic.
+    bool IsLoose() const;
 
     // Gives the block its kind's mesh.
     virtual void SetMesh();
@@ -100,6 +104,11 @@ public:
     engine::Color blockColor() const { return mRenderColor; }
     void SetBlockColor(const engine::Color& color);
     engine::GameObject* GroupLabel() const { return mGroupIndexText.Get(); }
+
+    // Leaves the group layer the block is in (its count drops; an emptied
+    // layer goes), keeping the block's world pose; a block outside a layer
+    // only forgets its group number.
+    void LeaveGroup();
 
     // The falling flash of a knocked-loose block, once per block.
     void ChangerColor();
@@ -131,6 +140,12 @@ protected:
     void SetKindCollider();
     bool mColliderIsTrigger = false;
 
+    // A particle effect of the rules at a world point under parent, tinted
+    // when color is given, removed after kEffectLifetime.
+    static constexpr float kEffectLifetime = 1.0f;
+    static void SpawnEffect(const char* path, engine::Transform* parent, engine::Vec3 worldPos,
+                            const engine::Color* color);
+
 private:
     static std::map<int, std::shared_ptr<engine::Material>> sBlockMaterial;
     static std::map<std::string, std::shared_ptr<const engine::Mesh>> sBlockMesh;
@@ -146,23 +161,9 @@ private:
     engine::Tween mBottomCheck;
 };
 
-// Family classes.
-class BrekkaNormal : public BrekkaBlock
-{
-};
-
-class BrekkaGlass : public BrekkaBlock
-{
-protected:
-    void OnCreate() override;
-};
-
-class BrekkaUnbreak : public BrekkaBlock
-{
-};
-
 // The concrete kinds: each is its kind number; its creation step is its
-// family's followed by the kind table's collider.
+// family's followed by the kind table's collider. The families and their
+// kinds are in BrekkaNormal.h, BrekkaGlass.h, BrekkaUnbreak.h and BrekkaTNT.h.
 template <typename Family, BrekkaBlock::Type K> class BrekkaKind : public Family
 {
 public:
@@ -173,72 +174,5 @@ protected:
     {
         Family::OnCreate();
         this->SetKindCollider();
-    }
-};
-
-class BrekkaCubeNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::cubeNormal>
-{
-};
-class BrekkaTriangleNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::triangleNormal>
-{
-};
-class BrekkaSharpNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::sharpNormal>
-{
-};
-class BrekkaBallNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::ballNormal>
-{
-};
-class BrekkaRhombNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::rhombNormal>
-{
-};
-class BrekkaDiamond final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::diamond>
-{
-};
-
-class BrekkaCubeGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::cubeGlass>
-{
-};
-class BrekkaTriangleGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::triangleGlass>
-{
-};
-class BrekkaSharpGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::sharpGlass>
-{
-};
-class BrekkaBallGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::ballGlass>
-{
-};
-class BrekkaRhombGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::rhombGlass>
-{
-};
-
-class BrekkaCubeUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::cubeUnbreak>
-{
-};
-class BrekkaTriangleUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::triangleUnbreak>
-{
-};
-class BrekkaSharpUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::sharpUnbreak>
-{
-};
-class BrekkaBallUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::ballUnbreak>
-{
-};
-class BrekkaRhombUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::rhombUnbreak>
-{
-};
-
-class BrekkaTNT final : public BrekkaBlock
-{
-public:
-    Type type() const override { return Type::tnt; }
-    // Set by the explosion rules so a TNT block blows up once.
-    bool IsExploded = false;
-
-protected:
-    void OnCreate() override
-    {
-        BrekkaBlock::OnCreate();
-        SetKindCollider();
-        IsExploded = false;
     }
 };

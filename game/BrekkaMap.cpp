@@ -19,6 +19,7 @@
 #include "engine/ui/TweenShortcuts.h"
 #include "framework/CustomButton.h"
 #include "game/BrekkaBlock.h"
+#include "game/BrekkaBounce.h"
 #include "game/BrekkaUtils.h"
 #include "game/EditorHooks.h"
 #include "game/EditorParams.h"
@@ -48,12 +49,6 @@ float TruncateToHalf(float v)
 }
 
 } // namespace
-
-BrekkaMap::BounceFactory& BrekkaMap::BounceCreator()
-{
-    static BounceFactory factory;
-    return factory;
-}
 
 BrekkaMap* BrekkaMap::CreateByJson(Transform* parent, const nlohmann::ordered_json& levelJd, Component* es,
                                    bool isEditor, std::string_view source, std::string* error)
@@ -271,13 +266,10 @@ BrekkaBlock* BrekkaMap::GetBlock(int x, int y) const
 
 Component* BrekkaMap::AddBounce(int type)
 {
+    // The nail carries the reward's rope.
+    RegisterBounceKinds();
     GameObject* nail = InstantiateIfPresent(kNailTemplate, GetTransform());
-    if (!BounceCreator())
-    {
-        Log::Warning("Board: reward type {0} has no maker", type);
-        return nullptr;
-    }
-    return BounceCreator()(type, GetTransform(), nail);
+    return BrekkaBounce::Create(type, GetTransform(), nail);
 }
 
 void BrekkaMap::BreakableBlocksScaleAction(std::function<void()> callback)

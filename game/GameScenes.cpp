@@ -5,7 +5,6 @@
 #include "engine/core/Template.h"
 #include "game/Ball.h"
 #include "game/FPSCounter.h"
-#include "game/BlockRules.h"
 #include "game/CannonSkill.h"
 #include "game/GameScene.h"
 #include "game/GameSceneAim.h"
@@ -21,9 +20,8 @@ void SetGameplayOnBuild(bool enabled) { gGameplayOnBuild = enabled; }
 
 void InstallGameplay(GameScene& scene)
 {
-    // The board's rules and the reward first, then aiming, then the cannon,
-    // which puts its touch handlers in front of the aiming's.
-    InstallBlockRules(scene);
+    // Aiming first, then the cannon, which puts its touch handlers in front
+    // of the aiming's.
     InstallAim(scene);
     InstallCannon(scene);
     InstallFeedback(scene);

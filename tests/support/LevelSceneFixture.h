@@ -77,11 +77,6 @@ protected:
         InputSystem::Instance().ClearScript();
         GameScene::Play() = {};
         LevelEnd::Hooks() = {};
-        BoardAimEnvironment& env = BoardAimEnvironment::Instance();
-        env.normalBlockDrop = nullptr;
-        env.tntExplosion = nullptr;
-        env.rewardHit = nullptr;
-        BrekkaMap::BounceCreator() = nullptr;
         LevelTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelTemplate.txt"));
         LevelInfoTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelInfoTemplate.txt"));
         Physics2D::SetGravity(mGravity);
