@@ -253,6 +253,12 @@ void EditorScene::RefreshMap()
     CreateMap(*n, *n);
 }
 
+MapEditorInputs::Inputs EditorScene::MapPropertyInputs()
+{
+    return {Find<InputField>("BallCountInput"), Find<InputField>("LightInput"),
+            Find<Dropdown>("BounceTypes")};
+}
+
 void EditorScene::ReadMapProperties()
 {
     BrekkaMap* map = Map();

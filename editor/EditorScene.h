@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "framework/NodeCache.h"
 #include "framework/SceneBase.h"
+#include "game/MapEditorInputs.h"
 
 namespace engine
 {
@@ -28,7 +29,7 @@ class EditorColorPanel;
 class EditorTools;
 class EditorFiles;
 
-class EditorScene : public SceneBase
+class EditorScene : public SceneBase, public MapEditorInputs
 {
 public:
     static constexpr const char* kSceneName = "EditorScene";
@@ -82,6 +83,8 @@ public:
     // Reads "BallCountInput", "LightInput" and "BounceTypes" back into the map
     // (a text that is not a whole number keeps the map's value).
     void ReadMapProperties();
+    // The three inputs a map built for this scene fills.
+    Inputs MapPropertyInputs() override;
     // The current map's level record, with the property inputs read back.
     nlohmann::ordered_json CurrentRecord();
 

@@ -440,10 +440,12 @@ void BrekkaBlock::SpawnEffect(const char* path, Transform* parent, Vec3 worldPos
     Handle<GameObject> h = fx;
     Sequence s = Sequence::Create();
     s.AppendInterval(kEffectLifetime);
-    s.AppendCallback([h] {
-        if (GameObject* g = h.Get())
-            Destroy(g);
-    });
+    s.AppendCallback(
+        [h]
+        {
+            if (GameObject* g = h.Get())
+                Destroy(g);
+        });
     s.SetId(static_cast<const void*>(fx));
 }
 

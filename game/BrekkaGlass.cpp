@@ -29,7 +29,8 @@ void BrekkaGlass::OnTriggerEnter2D(const engine::Collider2DHit& hit)
     if (BrekkaBlock* ob = other->GetComponent<BrekkaBlock>(); ob && ob->IsUnbreakable())
         return;
     auto* collider = dynamic_cast<engine::Collider2D*>(hit.collider.Get());
-    engine::Rigidbody2D* body = collider ? collider->AttachedRigidbody() : other->GetComponent<engine::Rigidbody2D>();
+    engine::Rigidbody2D* body =
+        collider ? collider->AttachedRigidbody() : other->GetComponent<engine::Rigidbody2D>();
     if (body && body->IsKinematic())
         return;
     LeaveGroup();

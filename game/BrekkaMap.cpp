@@ -21,9 +21,9 @@
 #include "game/BrekkaBlock.h"
 #include "game/BrekkaBounce.h"
 #include "game/BrekkaUtils.h"
-#include "game/EditorHooks.h"
 #include "game/EditorParams.h"
 #include "game/GameManager.h"
+#include "game/MapEditorInputs.h"
 #include "game/TouchPlane.h"
 
 using namespace engine;
@@ -109,9 +109,9 @@ void BrekkaMap::Build(int w, int h, int ballCount, int lightGroup, int bounceInd
     BallCount = ballCount;
     LightGroup = lightGroup;
     BounceIndex = bounceIndex;
-    if (Component* es = mEditorScene.Get(); es && EditorHooks::MapInputsOf())
+    if (auto* editor = dynamic_cast<MapEditorInputs*>(mEditorScene.Get()))
     {
-        EditorHooks::MapInputs inputs = EditorHooks::MapInputsOf()(*es);
+        const MapEditorInputs::Inputs inputs = editor->MapPropertyInputs();
         if (inputs.ballCount)
             inputs.ballCount->SetText(FormatInt(BallCount));
         if (inputs.light)

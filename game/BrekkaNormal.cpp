@@ -132,12 +132,14 @@ void BrekkaNormal::DestoryAndPlayEffects(GameObject* destoryObj, float delay)
     engine::Handle<BrekkaNormal> self = this;
     engine::Sequence s = engine::Sequence::Create();
     s.AppendInterval(delay);
-    s.AppendCallback([self, target] {
-        if (BrekkaNormal* issuer = self.Get())
-            issuer->DestructionStep(target);
-        else if (GameObject* obj = target.Get())
-            engine::Destroy(obj); // the issuer went first: the block still goes, quietly
-    });
+    s.AppendCallback(
+        [self, target]
+        {
+            if (BrekkaNormal* issuer = self.Get())
+                issuer->DestructionStep(target);
+            else if (GameObject* obj = target.Get())
+                engine::Destroy(obj); // the issuer went first: the block still goes, quietly
+        });
     s.SetId(static_cast<const void*>(destoryObj));
 }
 

@@ -37,18 +37,34 @@ class LevelSceneRulesTest : public LevelSceneTest
 protected:
     LevelSceneRulesTest() : LevelSceneTest("game_blockrules", false) {}
 
+    // The bare screen has no level end: the game state's wins reach this
+    // link, which records them and hands the refreshes on to the screen.
+    class RecordingLink : public GameSceneLink
+    {
+    public:
+        void RefreshLevelBlockProgress(float ratio) override { scene->RefreshLevelBlockProgress(ratio); }
+        void RefreshLevelBallCount(int ballCount) override { scene->RefreshLevelBallCount(ballCount); }
+        void RefreshScore(int score) override { scene->RefreshScore(score); }
+        void PopGameFinish(bool isRewardLevel) override { finishes->push_back(isRewardLevel); }
+        void PopDieLayer() override {}
+        GameScene* scene = nullptr;
+        std::vector<bool>* finishes = nullptr;
+    };
+
     GameScene* Open(int level)
     {
         GameScene* s = LevelSceneTest::Open(level);
         if (s)
         {
-            // The win flow is recorded here.
-            GameScene::Play().popGameFinish = [this](GameScene&, bool isReward) { finishes.push_back(isReward); };
+            mLink.scene = s;
+            mLink.finishes = &finishes;
+            gm().SetGameScene(s, &mLink, s->AliveWatch());
         }
         return s;
     }
 
     std::vector<bool> finishes;
+    RecordingLink mLink;
 };
 
 // A block the ball knocks loose right after its board was built, before
