@@ -102,11 +102,13 @@ std::optional<int> StartApp(const std::string& program, const std::vector<std::s
     RegisterBoardKinds();
     RegisterBoardScenes();
     RegisterAimKinds();
-    RegisterLevelScene();
+    // The win popup's daily button reaches the wheel one layer up.
+    LevelSceneSetup levelScene;
+    levelScene.openDailyWheel = &OpenDailyWheelFromWin;
+    RegisterLevelScene(std::move(levelScene));
     RegisterHomeScenes();
     RegisterEditorScenes();
     RegisterGameScenes();
-    InstallHomeHooks();
     GameApplication::InstallHooks();
     LocalizeTexts::ApplyLanguageSetting(settings.lang);
     Physics2D::Install();

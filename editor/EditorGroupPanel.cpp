@@ -109,7 +109,7 @@ void EditorGroupPanel::SetGroupPos(Vec2 p)
 float EditorGroupPanel::GroupAngle() const
 {
     GameObject* g = Group();
-    return g ? EditorParams::NormalizedAngle(g->GetTransform()->LocalEulerAngles().z) : 0.0f;
+    return g ? NormalizedAngle(g->GetTransform()->LocalEulerAngles().z) : 0.0f;
 }
 
 void EditorGroupPanel::SetGroupAngle(float degrees)

@@ -16,7 +16,6 @@
 #include "framework/CustomButton.h"
 #include "framework/LocalizeTexts.h"
 #include "game/Ball.h"
-#include "game/BlockRules.h"
 #include "game/BrekkaMap.h"
 #include "game/BrekkaUtils.h"
 #include "game/BubbleShoot.h"
@@ -85,7 +84,6 @@ void EditorPlayScene::BuildMap()
     built->GetTransform()->SetLocalPosition({0, 0, 0});
     const float s = kBoardCells / float(std::max(1, built->width()));
     mapNode->GetTransform()->SetLocalScale({s, s, s});
-    BlockRules::AttachAll(built->GetGameObject());
     built->BreakableBlocksScaleAction([] {});
 }
 

@@ -23,6 +23,7 @@
 #include "game/BrekkaBlock.h"
 #include "game/BrekkaMap.h"
 #include "game/BrekkaUtils.h"
+#include "game/TouchPlane.h"
 
 using namespace engine;
 
@@ -254,6 +255,12 @@ void EditorScene::RefreshMap()
     CreateMap(*n, *n);
 }
 
+MapEditorInputs::Inputs EditorScene::MapPropertyInputs()
+{
+    return {Find<InputField>("BallCountInput"), Find<InputField>("LightInput"),
+            Find<Dropdown>("BounceTypes")};
+}
+
 void EditorScene::ReadMapProperties()
 {
     BrekkaMap* map = Map();
@@ -290,10 +297,7 @@ nlohmann::ordered_json EditorScene::CurrentRecord()
 
 Vec3 EditorScene::Screen2World(Vec2 screen)
 {
-    Camera* cam = Camera::Main();
-    if (!cam)
-        return {screen.x, screen.y, kPointerDepth};
-    return cam->ScreenToWorldPoint({screen.x, screen.y, kPointerDepth});
+    return TouchToWorld(Camera::Main(), screen, {screen.x, screen.y, kTouchDepth});
 }
 
 void EditorScene::OnSaveMapBtnClicked()

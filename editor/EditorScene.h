@@ -17,6 +17,7 @@
 #include "engine/core/Routine.h"
 #include "framework/NodeCache.h"
 #include "framework/SceneBase.h"
+#include "game/MapEditorInputs.h"
 
 namespace engine
 {
@@ -30,7 +31,7 @@ class EditorColorPanel;
 class EditorTools;
 class EditorFiles;
 
-class EditorScene : public SceneBase
+class EditorScene : public SceneBase, public MapEditorInputs
 {
 public:
     static constexpr const char* kSceneName = "EditorScene";
@@ -40,8 +41,6 @@ public:
     static constexpr int kDefaultGrid = 18;
     // Grid counts outside 1..kMaxGrid are refused (the map is kept).
     static constexpr int kMaxGrid = 128;
-    // Depth in front of the main camera at which pointer positions are taken.
-    static constexpr float kPointerDepth = 5.0f;
     // Cell size used when the grid sprite is missing.
     static constexpr float kFallbackCell = 64.0f;
 
@@ -86,12 +85,14 @@ public:
     // Reads "BallCountInput", "LightInput" and "BounceTypes" back into the map
     // (a text that is not a whole number keeps the map's value).
     void ReadMapProperties();
+    // The three inputs a map built for this scene fills.
+    Inputs MapPropertyInputs() override;
     // The current map's level record, with the property inputs read back.
     nlohmann::ordered_json CurrentRecord();
 
     // The cell size: the width of the "mapGrid" sprite in its texture.
     float CellSize();
-    // The main camera's world point for a screen point, at kPointerDepth.
+    // The main camera's world point for a screen point, on the touch plane.
     static engine::Vec3 Screen2World(engine::Vec2 screen);
 
     // --- file buttons ---

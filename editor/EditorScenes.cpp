@@ -7,11 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
-#include "engine/ui/Dropdown.h"
-#include "engine/ui/InputField.h"
 #include "framework/VornUtils.h"
-#include "game/BlockRules.h"
-#include "game/EditorHooks.h"
 
 using namespace engine;
 
@@ -53,18 +49,6 @@ void RegisterEditorScenes()
     // The colour layer's picker parts are kinds of its template.
     RegisterColorPickerKinds();
 
-    EditorHooks::MapInputsOf() = [](Component& es)
-    {
-        EditorHooks::MapInputs inputs;
-        if (auto* scene = dynamic_cast<EditorScene*>(&es))
-        {
-            inputs.ballCount = scene->Find<InputField>("BallCountInput");
-            inputs.light = scene->Find<InputField>("LightInput");
-            inputs.bounceTypes = scene->Find<Dropdown>("BounceTypes");
-        }
-        return inputs;
-    };
-
     SceneManager::Register(EditorScene::kSceneName,
                            [](Scene&)
                            {
@@ -92,7 +76,6 @@ void RegisterEditorScenes()
     SceneManager::Register(EditorPlayScene::kSceneName,
                            [](Scene&)
                            {
-                               InstallBlockRuleHandlers();
                                GameObject* root = nullptr;
                                try
                                {

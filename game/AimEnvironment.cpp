@@ -2,6 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "game/BrekkaBlock.h"
+#include "game/BrekkaBounce.h"
+#include "game/BrekkaNormal.h"
+#include "game/BrekkaTNT.h"
 
 namespace
 {
@@ -50,18 +53,18 @@ void BoardAimEnvironment::SetBlockForceRatio(engine::GameObject* block, float ra
 
 void BoardAimEnvironment::DoNormalBlockDrop(engine::GameObject* block)
 {
-    if (normalBlockDrop)
-        normalBlockDrop(block);
+    if (auto* normal = block ? block->GetComponent<BrekkaNormal>() : nullptr)
+        normal->OnKnockedByBall();
 }
 
 void BoardAimEnvironment::TNTExplosion(engine::GameObject* block)
 {
-    if (tntExplosion)
-        tntExplosion(block);
+    if (auto* tnt = block ? block->GetComponent<BrekkaTNT>() : nullptr)
+        tnt->TNTExplosion();
 }
 
 void BoardAimEnvironment::RewardHit(engine::GameObject* reward, engine::Vec2 vel0, Ball* ball)
 {
-    if (rewardHit)
-        rewardHit(reward, vel0, ball);
+    if (auto* bounce = reward ? reward->GetComponent<BrekkaBounce>() : nullptr)
+        bounce->OnHit(vel0, ball);
 }

@@ -4,8 +4,6 @@
 // do to, the board they fly over. By default the board's own block
 // components answer; tests install scripted boards.
 
-#include <functional>
-
 #include "engine/core/Math.h"
 
 namespace engine
@@ -47,17 +45,12 @@ public:
 };
 
 // The board as the level scene has it: kinds from the block component on
-// the object, the force ratio stored into it. The knock-loose drop, the TNT
-// blast and the reward hit go to the handlers that the block and reward
-// rules install (nothing happens while a handler is unset).
+// the object, the force ratio stored into it; the knock-loose drop, the TNT
+// blast and the reward hit are the block's and the reward's own rules.
 class BoardAimEnvironment final : public AimEnvironment
 {
 public:
     static BoardAimEnvironment& Instance();
-
-    std::function<void(engine::GameObject* block)> normalBlockDrop;
-    std::function<void(engine::GameObject* block)> tntExplosion;
-    std::function<void(engine::GameObject* reward, engine::Vec2 vel0, Ball* ball)> rewardHit;
 
     AimBlockKind BlockKind(engine::GameObject* object) override;
     void SetBlockForceRatio(engine::GameObject* block, float ratio) override;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
@@ -13,7 +13,10 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Text.h"
+#include "framework/VornUtils.h"
+#include "game/EditorParams.h"
 #include "game/GameManager.h"
 #include "game/LevelRecord.h"
 
@@ -22,34 +25,14 @@ using namespace engine;
 namespace
 {
 
-using S = BrekkaBlock::ColliderShape;
+using S = BlockColliderShape;
 using T = BrekkaBlock::Type;
 
-constexpr const char* kBasicBlock = "Entities/Materials/BasicBlock";
+// Material resources whose built-in look differs from the plain block's.
 constexpr const char* kGlass = "Entities/Materials/Glass";
 constexpr const char* kBasic = "Entities/Materials/Basic";
 constexpr const char* kTNT = "Entities/Materials/TNT";
 constexpr const char* kJewel = "Entities/Materials/Jewel";
-
-const BrekkaBlock::KindInfo kKinds[kBlockKindCount] = {
-    {T::cubeNormal, "Obstruct_Block", kBasicBlock, S::Box, 0.95f, ""},
-    {T::cubeGlass, "GlassFilletblock", kGlass, S::Box, 0.95f, ""},
-    {T::cubeUnbreak, "Fillet block", kBasic, S::Box, 1.0f, ""},
-    {T::triangleNormal, "Obstruct_Triangle2", kBasicBlock, S::Polygon, 0.95f, "T"},
-    {T::triangleGlass, "GlassTriangle", kGlass, S::Polygon, 0.95f, "T"},
-    {T::triangleUnbreak, "Triangle", kBasic, S::Polygon, 1.0f, "T"},
-    {T::sharpNormal, "Obstruct_Triangle1", kBasicBlock, S::Polygon, 0.95f, "S"},
-    {T::sharpGlass, "GlassTriangle1", kGlass, S::Polygon, 0.95f, "S"},
-    {T::sharpUnbreak, "Triangle1", kBasic, S::Polygon, 1.0f, "S"},
-    {T::ballNormal, "Obstruct_Circular", kBasicBlock, S::Circle, 0.499995f, ""},
-    {T::ballGlass, "GlassCircular", kGlass, S::Circle, 0.475f, ""},
-    {T::ballUnbreak, "circular", kBasic, S::Circle, 0.5f, ""},
-    {T::tnt, "TNT", kTNT, S::Box, 0.95f, ""},
-    {T::rhombNormal, "Obstruct_Rhombus", kBasicBlock, S::Polygon, 0.95f, "R"},
-    {T::rhombGlass, "GlassFilletblock", kGlass, S::Polygon, 1.0f, "R"},
-    {T::rhombUnbreak, "Rhombus", kBasic, S::Polygon, 1.0f, "R"},
-    {T::diamond, "Jewel", kJewel, S::Circle, 0.475f, ""},
-};
 
 std::vector<Vec2> Outline(std::string_view name)
 {
@@ -177,13 +160,7 @@ std::vector<Vec2> Scaled(std::vector<Vec2> pts, float k)
 // The built-in mesh of a block mesh name; null for an unknown name.
 std::shared_ptr<Mesh> BuiltInMesh(const std::string& name)
 {
-    const BrekkaBlock::KindInfo* kind = nullptr;
-    for (const auto& k : kKinds)
-        if (name == k.meshName)
-        {
-            kind = &k;
-            break;
-        }
+    const BlockKindInfo* kind = BlockKindOfMesh(name);
     if (!kind)
         return nullptr;
     const bool unbreak = std::string_view(kind->material) == kBasic;
@@ -197,7 +174,7 @@ std::shared_ptr<Mesh> BuiltInMesh(const std::string& name)
         return Extrude({{-h, -h}, {h, -h}, {h, h}, {-h, h}}, inset, bevel);
     }
     case S::Circle:
-        if (kind->type == T::diamond)
+        if (kind->type == int(T::diamond))
             return Extrude(Circle(kind->size, 8), 0.15f, 0.1f, 0.12f);
         return Extrude(Circle(kind->size, 24), inset, bevel);
     case S::Polygon:
@@ -225,64 +202,19 @@ std::shared_ptr<Material> BuiltInMaterial(const std::string& path)
     return m;
 }
 
-void NormalizeDegrees(float& deg)
-{
-    deg = std::fmod(deg, 360.0f);
-    if (deg < 0)
-        deg += 360.0f;
-    // Angles read back from an orientation carry rounding noise.
-    if (deg > 360.0f - 1e-3f || deg < 1e-3f)
-        deg = 0;
-    const float r = std::round(deg);
-    if (std::fabs(deg - r) < 1e-3f)
-        deg = r;
-}
-
 } // namespace
 
 std::map<int, std::shared_ptr<Material>> BrekkaBlock::sBlockMaterial;
 std::map<std::string, std::shared_ptr<const Mesh>> BrekkaBlock::sBlockMesh;
 
-const BrekkaBlock::KindInfo* BrekkaBlock::Kind(int type)
-{
-    if (type < 0 || type >= kBlockKindCount)
-        return nullptr;
-    return &kKinds[type];
-}
-
-std::vector<Vec2> BrekkaBlock::PolygonCorners(const KindInfo& kind)
+std::vector<Vec2> BrekkaBlock::PolygonCorners(const BlockKindInfo& kind)
 {
     return Scaled(Outline(kind.outline), kind.size);
 }
 
-bool BrekkaBlock::IsNormal() const
+bool BrekkaBlock::IsLoose() const
 {
-    switch (type())
-    {
-    case Type::cubeNormal:
-    case Type::triangleNormal:
-    case Type::sharpNormal:
-    case Type::ballNormal:
-    case Type::rhombNormal:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool BrekkaBlock::IsGlass() const
-{
-    return std::string_view(kKinds[typeNumber()].material) == kGlass;
-}
-
-bool BrekkaBlock::IsUnbreakable() const
-{
-    return std::string_view(kKinds[typeNumber()].material) == kBasic;
-}
-
-bool BrekkaBlock::IsTNT() const
-{
-    return type() == Type::tnt;
+    return BlockRigidBody && BlockRigidBody->BodyType() == RigidbodyType2D::Dynamic;
 }
 
 void BrekkaBlock::OnCreate()
@@ -301,13 +233,6 @@ void BrekkaBlock::OnCreate()
     if (!BlockRigidBody)
         BlockRigidBody = go->AddComponent<Rigidbody2D>();
     BlockRigidBody->SetBodyType(RigidbodyType2D::Kinematic);
-}
-
-void BrekkaGlass::OnCreate()
-{
-    BrekkaBlock::OnCreate();
-    GetGameObject()->SetLayer(Layers::NameToLayer("Glass"));
-    mColliderIsTrigger = true;
 }
 
 void BrekkaBlock::SetBoxCollider(float side)
@@ -333,16 +258,16 @@ void BrekkaBlock::SetPolygonCollider(std::vector<Vec2> corners)
 
 void BrekkaBlock::SetKindCollider()
 {
-    const KindInfo& k = kKinds[typeNumber()];
+    const BlockKindInfo& k = *BlockKind(typeNumber());
     switch (k.shape)
     {
-    case ColliderShape::Box:
+    case S::Box:
         SetBoxCollider(k.size);
         break;
-    case ColliderShape::Circle:
+    case S::Circle:
         SetCircleCollider(k.size);
         break;
-    case ColliderShape::Polygon:
+    case S::Polygon:
         SetPolygonCollider(PolygonCorners(k));
         break;
     }
@@ -350,7 +275,7 @@ void BrekkaBlock::SetKindCollider()
 
 void BrekkaBlock::SetMesh()
 {
-    SetMeshName(kKinds[typeNumber()].meshName);
+    SetMeshName(BlockKind(typeNumber())->meshName);
 }
 
 void BrekkaBlock::SetMeshName(const std::string& name)
@@ -416,8 +341,7 @@ nlohmann::ordered_json BrekkaBlock::ToJson() const
 {
     Transform* t = GetTransform();
     const Vec3 lp = t->LocalPosition();
-    float rz = t->LocalEulerAngles().z;
-    NormalizeDegrees(rz);
+    const float rz = NormalizedAngle(t->LocalEulerAngles().z);
     nlohmann::ordered_json jd;
     jd["type"] = typeNumber();
     jd["groupIdx"] = mGroupIndex;
@@ -455,7 +379,7 @@ void BrekkaBlock::ResetLocalPos(Vec2 pos)
 
 std::shared_ptr<Material> BrekkaBlock::GetBlockMaterial(int type)
 {
-    const KindInfo* kind = Kind(type);
+    const BlockKindInfo* kind = BlockKind(type);
     if (!kind)
         return nullptr;
     auto& entry = sBlockMaterial[type];
@@ -477,6 +401,52 @@ std::shared_ptr<const Mesh> BrekkaBlock::GetBlockMesh(const std::string& name)
             entry = BuiltInMesh(name);
     }
     return entry;
+}
+
+void BrekkaBlock::LeaveGroup()
+{
+    if (GroupIndex() <= 0)
+        return;
+    SetGroupIndex(0);
+    Transform* layer = GetTransform()->Parent();
+    // Only a real group layer is left; a block elsewhere stays where it is.
+    EditorParams* params = layer ? layer->GetGameObject()->GetComponent<EditorParams>() : nullptr;
+    if (!params)
+        return;
+    GetTransform()->SetParent(layer->Parent(), true);
+    --params->userTag;
+    if (params->userTag <= 0)
+        Destroy(layer->GetGameObject());
+}
+
+void BrekkaBlock::SpawnEffect(const char* path, Transform* parent, Vec3 worldPos, const Color* color)
+{
+    GameObject* fx = nullptr;
+    try
+    {
+        fx = VornUtils::Instantiate(path, parent);
+    }
+    catch (const std::exception& e)
+    {
+        Log::Warning("Blocks: no effect {0}: {1}", path, e.what());
+        return;
+    }
+    if (!fx)
+        return;
+    fx->GetTransform()->SetPosition(worldPos);
+    if (color)
+        for (auto* ps : fx->GetComponentsInChildren<ParticleSystem>(true))
+            ps->emitter.settings.startColor = *color;
+    Handle<GameObject> h = fx;
+    Sequence s = Sequence::Create();
+    s.AppendInterval(kEffectLifetime);
+    s.AppendCallback(
+        [h]
+        {
+            if (GameObject* g = h.Get())
+                Destroy(g);
+        });
+    s.SetId(static_cast<const void*>(fx));
 }
 
 void BrekkaBlock::ChangerColor()

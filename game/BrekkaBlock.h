@@ -3,7 +3,7 @@
 // The block family: one component per block on a board. Every block object
 // carries a mesh filter, a mesh renderer, a kinematic 2D body and the
 // collider of its kind, and is tagged "Block". The kind table (mesh name,
-// material, collider) lives in BrekkaBlock.cpp.
+// material, collider) is BlockKindTable.
 
 #include <map>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Tween.h"
+#include "game/BlockKindTable.h"
 
 namespace engine
 {
@@ -50,26 +51,8 @@ public:
         diamond = 16,
     };
 
-    // Collider shapes of the kind table, in cell units.
-    enum class ColliderShape
-    {
-        Box,
-        Circle,
-        Polygon,
-    };
-    struct KindInfo
-    {
-        Type type;
-        const char* meshName;
-        const char* material;
-        ColliderShape shape;
-        float size;          // box side, circle radius or polygon factor
-        const char* outline; // polygon corners: "T", "S" or "R"; "" otherwise
-    };
-    // The kind table entry of a kind number, or nullptr outside 0..16.
-    static const KindInfo* Kind(int type);
-    // The polygon corners of a kind (before nothing: the factor is applied).
-    static std::vector<engine::Vec2> PolygonCorners(const KindInfo& kind);
+    // The polygon corners of a kind, with the kind's factor applied.
+    static std::vector<engine::Vec2> PolygonCorners(const BlockKindInfo& kind);
 
     // A new object under parent with the component T; its creation step runs at once.
     template <typename T> static T* Create(engine::Transform* parent)
@@ -93,10 +76,14 @@ public:
 
     virtual Type type() const = 0;
     int typeNumber() const { return int(type()); }
-    bool IsNormal() const;
-    bool IsGlass() const;
-    bool IsUnbreakable() const;
-    bool IsTNT() const;
+    // The family tests: each family class answers for its kinds. The diamond
+    // is of the normal family but not one of the level's normal blocks.
+    virtual bool IsNormal() const { return false; }
+    virtual bool IsGlass() const { return false; }
+    virtual bool IsUnbreakable() const { return false; }
+    virtual bool IsTNT() const { return false; }
+    // The block has been knocked loose: its body is dynamic.
+    bool IsLoose() const;
 
     // Gives the block its kind's mesh.
     virtual void SetMesh();
@@ -117,6 +104,11 @@ public:
     engine::Color blockColor() const { return mRenderColor; }
     void SetBlockColor(const engine::Color& color);
     engine::GameObject* GroupLabel() const { return mGroupIndexText.Get(); }
+
+    // Leaves the group layer the block is in (its count drops; an emptied
+    // layer goes), keeping the block's world pose; a block outside a layer
+    // only forgets its group number.
+    void LeaveGroup();
 
     // The falling flash of a knocked-loose block, once per block.
     void ChangerColor();
@@ -148,6 +140,12 @@ protected:
     void SetKindCollider();
     bool mColliderIsTrigger = false;
 
+    // A particle effect of the rules at a world point under parent, tinted
+    // when color is given, removed after kEffectLifetime.
+    static constexpr float kEffectLifetime = 1.0f;
+    static void SpawnEffect(const char* path, engine::Transform* parent, engine::Vec3 worldPos,
+                            const engine::Color* color);
+
 private:
     static std::map<int, std::shared_ptr<engine::Material>> sBlockMaterial;
     static std::map<std::string, std::shared_ptr<const engine::Mesh>> sBlockMesh;
@@ -163,23 +161,9 @@ private:
     engine::Tween mBottomCheck;
 };
 
-// Family classes.
-class BrekkaNormal : public BrekkaBlock
-{
-};
-
-class BrekkaGlass : public BrekkaBlock
-{
-protected:
-    void OnCreate() override;
-};
-
-class BrekkaUnbreak : public BrekkaBlock
-{
-};
-
 // The concrete kinds: each is its kind number; its creation step is its
-// family's followed by the kind table's collider.
+// family's followed by the kind table's collider. The families and their
+// kinds are in BrekkaNormal.h, BrekkaGlass.h, BrekkaUnbreak.h and BrekkaTNT.h.
 template <typename Family, BrekkaBlock::Type K> class BrekkaKind : public Family
 {
 public:
@@ -190,72 +174,5 @@ protected:
     {
         Family::OnCreate();
         this->SetKindCollider();
-    }
-};
-
-class BrekkaCubeNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::cubeNormal>
-{
-};
-class BrekkaTriangleNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::triangleNormal>
-{
-};
-class BrekkaSharpNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::sharpNormal>
-{
-};
-class BrekkaBallNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::ballNormal>
-{
-};
-class BrekkaRhombNormal final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::rhombNormal>
-{
-};
-class BrekkaDiamond final : public BrekkaKind<BrekkaNormal, BrekkaBlock::Type::diamond>
-{
-};
-
-class BrekkaCubeGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::cubeGlass>
-{
-};
-class BrekkaTriangleGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::triangleGlass>
-{
-};
-class BrekkaSharpGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::sharpGlass>
-{
-};
-class BrekkaBallGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::ballGlass>
-{
-};
-class BrekkaRhombGlass final : public BrekkaKind<BrekkaGlass, BrekkaBlock::Type::rhombGlass>
-{
-};
-
-class BrekkaCubeUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::cubeUnbreak>
-{
-};
-class BrekkaTriangleUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::triangleUnbreak>
-{
-};
-class BrekkaSharpUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::sharpUnbreak>
-{
-};
-class BrekkaBallUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::ballUnbreak>
-{
-};
-class BrekkaRhombUnbreak final : public BrekkaKind<BrekkaUnbreak, BrekkaBlock::Type::rhombUnbreak>
-{
-};
-
-class BrekkaTNT final : public BrekkaBlock
-{
-public:
-    Type type() const override { return Type::tnt; }
-    // Set by the explosion rules so a TNT block blows up once.
-    bool IsExploded = false;
-
-protected:
-    void OnCreate() override
-    {
-        BrekkaBlock::OnCreate();
-        SetKindCollider();
-        IsExploded = false;
     }
 };

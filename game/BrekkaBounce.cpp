@@ -20,9 +20,7 @@
 #include "framework/SampleSound2D.h"
 #include "framework/VornUtils.h"
 #include "game/Ball.h"
-#include "game/BlockRules.h"
 #include "game/BrekkaBlock.h"
-#include "game/BrekkaMap.h"
 #include "game/BrekkaUtils.h"
 #include "game/GameManager.h"
 #include "game/GameRandom.h"
@@ -129,7 +127,7 @@ std::string BrekkaBounce::MeshNameFor(int type)
 
 BrekkaBounce* BrekkaBounce::Create(int type, engine::Transform* parent, GameObject* FixedObj)
 {
-    InstallBrekkaBounce();
+    RegisterBounceKinds();
     const std::string path = "UI/Prefabs/GameScene/" + MeshNameFor(type);
     GameObject* go = nullptr;
     try
@@ -227,7 +225,6 @@ void BrekkaBounce::ThrowDebris(int kind, int count, bool diamond)
         const Vec3 p = origin + Vec3{float(i), float(j), 0.1f};
         b->GetTransform()->SetPosition({p.x, p.y, 0});
         GameObject* go = b->GetGameObject();
-        BlockRules::Of(go);
         if (engine::Rigidbody2D* body = b->BlockRigidBody)
         {
             body->SetBodyType(engine::RigidbodyType2D::Dynamic);
@@ -282,7 +279,7 @@ void BrekkaBounce::Burst()
     GameManager::getInstance().PopGameFinish(true);
 }
 
-void InstallBrekkaBounce()
+void RegisterBounceKinds()
 {
     if (!engine::ComponentRegistry::Find("Line"))
         engine::ComponentRegistry::Register<Line>(
@@ -298,7 +295,4 @@ void InstallBrekkaBounce()
                         l->gameObject1 = context->FindNode(path);
                 });
             });
-    BrekkaMap::BounceCreator() = [](int type, engine::Transform* mapNode, GameObject* nail) -> engine::Component* {
-        return BrekkaBounce::Create(type, mapNode, nail);
-    };
 }

@@ -83,5 +83,5 @@ private:
     void Burst();
 };
 
-// Sets the board's reward maker and registers the rope component.
-void InstallBrekkaBounce();
+// Registers the rope component kind "Line" of the nail template (idempotent).
+void RegisterBounceKinds();

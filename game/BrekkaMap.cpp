@@ -19,10 +19,12 @@
 #include "engine/ui/TweenShortcuts.h"
 #include "framework/CustomButton.h"
 #include "game/BrekkaBlock.h"
+#include "game/BrekkaBounce.h"
 #include "game/BrekkaUtils.h"
-#include "game/EditorHooks.h"
 #include "game/EditorParams.h"
 #include "game/GameManager.h"
+#include "game/MapEditorInputs.h"
+#include "game/TouchPlane.h"
 
 using namespace engine;
 
@@ -30,8 +32,6 @@ namespace
 {
 
 constexpr const char* kPivotName = "Pivot";
-// Depth of the editor's pointer plane in front of the main camera.
-constexpr float kPointerDepth = 5.0f;
 
 GameObject* InstantiateIfPresent(const char* path, Transform* parent)
 {
@@ -49,12 +49,6 @@ float TruncateToHalf(float v)
 }
 
 } // namespace
-
-BrekkaMap::BounceFactory& BrekkaMap::BounceCreator()
-{
-    static BounceFactory factory;
-    return factory;
-}
 
 BrekkaMap* BrekkaMap::CreateByJson(Transform* parent, const nlohmann::ordered_json& levelJd, Component* es,
                                    bool isEditor, std::string_view source, std::string* error)
@@ -115,9 +109,9 @@ void BrekkaMap::Build(int w, int h, int ballCount, int lightGroup, int bounceInd
     BallCount = ballCount;
     LightGroup = lightGroup;
     BounceIndex = bounceIndex;
-    if (Component* es = mEditorScene.Get(); es && EditorHooks::MapInputsOf())
+    if (auto* editor = dynamic_cast<MapEditorInputs*>(mEditorScene.Get()))
     {
-        EditorHooks::MapInputs inputs = EditorHooks::MapInputsOf()(*es);
+        const MapEditorInputs::Inputs inputs = editor->MapPropertyInputs();
         if (inputs.ballCount)
             inputs.ballCount->SetText(FormatInt(BallCount));
         if (inputs.light)
@@ -272,13 +266,10 @@ BrekkaBlock* BrekkaMap::GetBlock(int x, int y) const
 
 Component* BrekkaMap::AddBounce(int type)
 {
+    // The nail carries the reward's rope.
+    RegisterBounceKinds();
     GameObject* nail = InstantiateIfPresent(kNailTemplate, GetTransform());
-    if (!BounceCreator())
-    {
-        Log::Warning("Board: reward type {0} has no maker", type);
-        return nullptr;
-    }
-    return BounceCreator()(type, GetTransform(), nail);
+    return BrekkaBounce::Create(type, GetTransform(), nail);
 }
 
 void BrekkaMap::BreakableBlocksScaleAction(std::function<void()> callback)
@@ -534,7 +525,7 @@ Vec2 BrekkaMap::PointerInLayerParent(const PointerEventData& ped) const
     GameObject* layer = SelectedGroup.Get();
     if (!cam || !layer || !layer->GetTransform()->Parent())
         return {0, 0};
-    const Vec3 world = cam->ScreenToWorldPoint({ped.position.x, ped.position.y, kPointerDepth});
+    const Vec3 world = TouchToWorld(cam, ped.position);
     return layer->GetTransform()->Parent()->InverseTransformPoint(world).XY();
 }
 
@@ -558,7 +549,7 @@ void BrekkaMap::OnDragGroupPivot(PointerEventData& ped)
     Camera* cam = Camera::Main();
     if (!pivot || !cam || !pivot->GetTransform()->Parent())
         return;
-    const Vec3 world = cam->ScreenToWorldPoint({ped.position.x, ped.position.y, kPointerDepth});
+    const Vec3 world = TouchToWorld(cam, ped.position);
     const Vec3 local = pivot->GetTransform()->Parent()->InverseTransformPoint(world);
     pivot->GetTransform()->SetLocalPosition({TruncateToHalf(local.x), TruncateToHalf(local.y), -2});
 }

@@ -30,13 +30,6 @@ class EditorParams;
 class BrekkaMap : public engine::Component
 {
 public:
-    // Makes the hanging reward of a reward level: (type, map node, nail) to the
-    // reward component. Set by the reward's code; unset, a reward level shows
-    // its nail only.
-    using BounceFactory =
-        std::function<engine::Component*(int type, engine::Transform* mapNode, engine::GameObject* nail)>;
-    static BounceFactory& BounceCreator();
-
     static constexpr const char* kLightTemplate = "UI/Prefabs/GameScene/Light";
     static constexpr const char* kNailTemplate = "UI/Prefabs/GameScene/FixedBossNail";
     static constexpr const char* kEditGroupLayerTemplate = "UI/Prefabs/EditorScene/EditGroupLayer";

@@ -1,6 +1,10 @@
 #include "game/BrekkaUtils.h"
 
 #include "game/BrekkaBlock.h"
+#include "game/BrekkaGlass.h"
+#include "game/BrekkaNormal.h"
+#include "game/BrekkaTNT.h"
+#include "game/BrekkaUnbreak.h"
 
 BrekkaBlock* BrekkaUtils::Create(int type, engine::Transform* parent)
 {

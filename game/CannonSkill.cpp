@@ -1,7 +1,6 @@
 #include "game/CannonSkill.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -11,8 +10,6 @@
 #include "engine/core/Tween.h"
 #include "engine/core/TweenManager.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/store/Preferences.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -33,8 +30,6 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-namespace Cannon
-{
 namespace
 {
 
@@ -80,13 +75,14 @@ void DestroyTip(GameScene& s)
 void ShowTip(GameScene& s)
 {
     DestroyTip(s);
-    if (!engine::Templates::IsTemplate(kTipTemplate))
+    if (!engine::Templates::IsTemplate(CannonSkill::kTipTemplate))
     {
-        engine::Log::Warning("Cannon: no hint template \"{0}\"", kTipTemplate);
+        engine::Log::Warning("Cannon: no hint template \"{0}\"", CannonSkill::kTipTemplate);
         return;
     }
     GameObject* canvas = s.Node("Canvas");
-    GameObject* tip = engine::Templates::Instantiate(kTipTemplate, canvas ? canvas->GetTransform() : nullptr);
+    GameObject* tip =
+        engine::Templates::Instantiate(CannonSkill::kTipTemplate, canvas ? canvas->GetTransform() : nullptr);
     if (!tip)
         return;
     s.CannonTip = tip;
@@ -121,8 +117,9 @@ void RestoreLauncherUi(GameScene& s)
 
 } // namespace
 
-void RefreshCrazyBtn(GameScene& s)
+void CannonSkill::RefreshCrazyBtn()
 {
+    GameScene& s = Scene();
     GameManager& gm = GameManager::getInstance();
     const float ratio = static_cast<float>(gm.CrazyEnergy) / GameManager::kMaxCrazyEnergy;
     if (auto* bar = s.NodeComponent<engine::Image>("CrazyShootPro"))
@@ -138,8 +135,9 @@ void RefreshCrazyBtn(GameScene& s)
         RestoreLauncherUi(s);
 }
 
-void OnCrazyShootBtnClicked(GameScene& s)
+void CannonSkill::OnCrazyShootBtnClicked()
 {
+    GameScene& s = Scene();
     GameManager& gm = GameManager::getInstance();
     // Arming after the level has ended would only spend the energy.
     if (gm.IsEndGame || gm.IsEndLayerPoped || gm.IsReadyCrazy || gm.IsCrazy)
@@ -148,7 +146,7 @@ void OnCrazyShootBtnClicked(GameScene& s)
     {
         // The energy spent and the paid mark reset are kept together.
         engine::Preferences::Transaction arm;
-        ChangeToCrazy(s);
+        ChangeToCrazy();
         // A flag: an edited store reports no other value.
         const int pay = Prefs().GetIntInRange(kWatchSkillAdsKey, 0, 0, 1);
         Prefs().SetInt(kWatchSkillAdsKey, 0);
@@ -156,10 +154,10 @@ void OnCrazyShootBtnClicked(GameScene& s)
         return;
     }
     const engine::Watch alive = s.AliveWatch();
-    GameScene* scene = &s;
+    CannonSkill* self = this;
     const AdsControl::Gate gate =
-        gm.OfferAd(kAdSlot, [scene, alive](bool rewarded)
-                   { OnCrazyIncentivizedAdClosed(alive.Alive() ? scene : nullptr, rewarded); });
+        gm.OfferAd(kAdSlot, [self, alive](bool rewarded)
+                   { OnCrazyIncentivizedAdClosed(alive.Alive() ? self : nullptr, rewarded); });
     if (gate.IsOpen())
     {
         s.CrazyRewardInterval = gate.slot.interval;
@@ -169,7 +167,7 @@ void OnCrazyShootBtnClicked(GameScene& s)
     Tips::Show(StringTemplate::Text(kNoAdTipKey), 0);
 }
 
-void OnCrazyIncentivizedAdClosed(GameScene* s, bool isSucceed)
+void CannonSkill::OnCrazyIncentivizedAdClosed(CannonSkill* live, bool isSucceed)
 {
     GameManager& gm = GameManager::getInstance();
     if (!isSucceed)
@@ -182,12 +180,13 @@ void OnCrazyIncentivizedAdClosed(GameScene* s, bool isSucceed)
     engine::Preferences::Transaction refill; // joins the offer's cool-down
     gm.SetCrazyEnergy(GameManager::kMaxCrazyEnergy);
     Prefs().SetInt(kWatchSkillAdsKey, 1);
-    if (s)
-        RefreshCrazyBtn(*s);
+    if (live)
+        live->RefreshCrazyBtn();
 }
 
-void ChangeToCrazy(GameScene& s)
+void CannonSkill::ChangeToCrazy()
 {
+    GameScene& s = Scene();
     GameManager& gm = GameManager::getInstance();
     // Spent now; the bar keeps showing full until firing drains it.
     gm.SetCrazyEnergy(0);
@@ -201,8 +200,9 @@ void ChangeToCrazy(GameScene& s)
     ShowTip(s);
 }
 
-void OpenCrazy(GameScene& s)
+void CannonSkill::OpenCrazy()
 {
+    GameScene& s = Scene();
     GameManager& gm = GameManager::getInstance();
     gm.IsReadyCrazy = false;
     DestroyTip(s);
@@ -215,31 +215,15 @@ void OpenCrazy(GameScene& s)
     s.TouchOffset = Vec2(0, -s.MaxTouchOffsetDistance);
     s.ballVeclocity = -s.TouchOffset / s.VelocityRatio;
     gm.IsCrazy = true;
-    AutoShootOnce(s);
+    AutoShootOnce();
 }
 
-void AutoShootOnce(GameScene& s)
+void CannonSkill::AutoShootOnce()
 {
-    GameObject* desk = s.Node("desk");
-    GameObject* ball =
-        engine::Templates::Instantiate(Ball::kTemplatePath, desk ? desk->GetTransform() : nullptr);
+    GameScene& s = Scene();
+    GameObject* ball = s.NewBall();
     if (!ball)
-    {
-        engine::Log::Error("Cannon: no ball template \"{0}\"", Ball::kTemplatePath);
         return;
-    }
-    ball->GetTransform()->SetPosition(s.BallBeginPos);
-    if (auto* renderer = ball->GetComponent<engine::MeshRenderer>())
-        if (engine::Material* m = renderer->GetMaterial(0))
-        {
-            if (s.BallTexture)
-                m->SetMainTexture(s.BallTexture);
-            else if (!s.BallTexturePath.empty())
-            {
-                m->SetMainTexture(nullptr);
-                m->texturePaths["_MainTex"] = s.BallTexturePath;
-            }
-        }
     auto* body = ball->GetComponent<engine::Rigidbody2D>();
     if (body)
         body->SetBodyType(engine::RigidbodyType2D::Kinematic);
@@ -255,8 +239,9 @@ void AutoShootOnce(GameScene& s)
     ++GameManager::getInstance().OnDeskBallCount;
 }
 
-void CloseCrazy(GameScene& s)
+void CannonSkill::CloseCrazy()
 {
+    GameScene& s = Scene();
     GameManager& gm = GameManager::getInstance();
     // The rest of the touch that was going on is ignored.
     s.IsCrazyTouching = true;
@@ -268,14 +253,15 @@ void CloseCrazy(GameScene& s)
     gm.ReinitCrazyTime();
     gm.IsCrazy = false;
     gm.IsReadyCrazy = false;
-    RefreshCrazyBtn(s);
+    RefreshCrazyBtn();
     s.TouchOffset = Vec2(0, 0);
     if (auto* shoot = s.NodeComponent<BubbleShoot>("BubbleShoot"))
         shoot->ResumeOffset();
 }
 
-void Step(GameScene& s, float dt)
+void CannonSkill::Step(float dt)
 {
+    GameScene& s = Scene();
     GameManager& gm = GameManager::getInstance();
     if (!gm.IsCrazy)
         return;
@@ -285,21 +271,23 @@ void Step(GameScene& s, float dt)
     if (s.mUpdateTime < gm.CrazyShootRate)
         return;
     s.mUpdateTime -= gm.CrazyShootRate;
-    AutoShootOnce(s);
+    AutoShootOnce();
     if (gm.SubCrazyTime())
-        CloseCrazy(s);
+        CloseCrazy();
 }
 
-void CannonTouchDown(GameScene& s, const Vec3& world)
+void CannonSkill::CannonTouchDown(const Vec3& world)
 {
+    GameScene& s = Scene();
     s.IsCrazyTouching = false;
     if (GameManager::getInstance().IsReadyCrazy)
-        OpenCrazy(s);
+        OpenCrazy();
     s.PreTouchPos = world;
 }
 
-void CannonDrag(GameScene& s, const Vec3& world)
+void CannonSkill::CannonDrag(const Vec3& world)
 {
+    GameScene& s = Scene();
     GameManager& gm = GameManager::getInstance();
     if (gm.IsEndGame || s.IsCrazyTouching || !gm.IsCrazy)
         return;
@@ -317,72 +305,22 @@ void CannonDrag(GameScene& s, const Vec3& world)
     s.PreTouchPos = world;
 }
 
-} // namespace Cannon
-
-namespace
+GameScene& CannonSkill::Scene()
 {
-
-using TouchHandler = std::function<void(GameScene&, engine::PointerEventData&)>;
-
-Vec3 TouchWorld(GameScene& s, const engine::PointerEventData& ped)
-{
-    engine::Camera* cam = s.MainCamera();
-    return cam ? cam->ScreenToWorldPoint(Vec3(ped.position.x, ped.position.y, Cannon::kTouchDepth)) : Vec3();
+    if (!mScene)
+        mScene = GetComponent<GameScene>();
+    return *mScene;
 }
 
-// The cannon's share of the touch layer, run ahead of whatever handlers were
-// there: a touch-down starts an armed cannon; while firing, drags turn the
-// cannon and a release does nothing. Outside cannon mode the previous
-// handlers see every event.
-struct CannonTouchBegin
+void CannonSkill::OnTouchBegin(engine::PointerEventData& ped)
 {
-    TouchHandler previous;
-    void operator()(GameScene& s, engine::PointerEventData& ped) const
-    {
-        GameManager& gm = GameManager::getInstance();
-        if (!gm.IsEndGame && (gm.IsReadyCrazy || gm.IsCrazy))
-            Cannon::CannonTouchDown(s, TouchWorld(s, ped));
-        if (previous)
-            previous(s, ped);
-    }
-};
+    GameScene& s = Scene();
+    GameManager& gm = GameManager::getInstance();
+    if (!gm.IsEndGame && (gm.IsReadyCrazy || gm.IsCrazy))
+        CannonTouchDown(s.Screen2World(ped.position));
+}
 
-struct CannonDragHandler
+void CannonSkill::OnDrag(engine::PointerEventData& ped)
 {
-    TouchHandler previous;
-    void operator()(GameScene& s, engine::PointerEventData& ped) const
-    {
-        if (GameManager::getInstance().IsCrazy)
-            Cannon::CannonDrag(s, TouchWorld(s, ped));
-        else if (previous)
-            previous(s, ped);
-    }
-};
-
-struct CannonTouchEnd
-{
-    TouchHandler previous;
-    void operator()(GameScene& s, engine::PointerEventData& ped) const
-    {
-        if (!GameManager::getInstance().IsCrazy && previous)
-            previous(s, ped);
-    }
-};
-
-} // namespace
-
-void InstallCannon(GameScene& scene)
-{
-    (void)scene;
-    GameScenePlay& play = GameScene::Play();
-    play.crazyShootClicked = [](GameScene& s) { Cannon::OnCrazyShootBtnClicked(s); };
-    play.refreshCrazyBtn = [](GameScene& s) { Cannon::RefreshCrazyBtn(s); };
-    play.crazyStep = [](GameScene& s, float dt) { Cannon::Step(s, dt); };
-    // Installing twice must not wrap the cannon's handlers round themselves.
-    if (!play.touchBegin.target<CannonTouchBegin>())
-    {
-        play.touchBegin = CannonTouchBegin{play.touchBegin};
-        play.drag = CannonDragHandler{play.drag};
-        play.touchEnd = CannonTouchEnd{play.touchEnd};
-    }
+    CannonDrag(Scene().Screen2World(ped.position));
 }

@@ -10,18 +10,6 @@
 
 using namespace engine;
 
-float EditorParams::NormalizedAngle(float degrees)
-{
-    float z = std::fmod(degrees, 360.0f);
-    if (z < 0)
-        z += 360.0f;
-    // A full turn reads as 0.
-    if (z > 360.0f - 1e-3f || z < 1e-3f)
-        return 0;
-    const float r = std::round(z);
-    return std::fabs(z - r) < 1e-3f ? r : z;
-}
-
 int EditorParams::LoopsFromCount(int count)
 {
     return count <= -1 ? -1 : std::max(1, count);

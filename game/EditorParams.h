@@ -71,9 +71,6 @@ public:
 
     // Stored repeat counts to tween loops: -1 or below forever, 0 and 1 once.
     static int LoopsFromCount(int count);
-    // A z angle as the group record stores it: in [0, 360), with the few
-    // millionths a quaternion round trip leaves snapped to whole degrees.
-    static float NormalizedAngle(float degrees);
 
 private:
     // The layer's position as the writer sees it: the rectangle's anchored

@@ -10,7 +10,8 @@
 #include "framework/VornUtils.h"
 #include "game/GameManager.h"
 
-FinishNormal* FinishNormal::Create(engine::Transform* parent, Callback nextcb, Callback homecb)
+FinishNormal* FinishNormal::Create(engine::Transform* parent, Callback nextcb, Callback homecb,
+                                   WheelOpener openWheel, Callback wheelClosed)
 {
     if (FinishNormal* live = sInstance.Get(); PopupPanel::IsLive(live))
         return live;
@@ -24,6 +25,8 @@ FinishNormal* FinishNormal::Create(engine::Transform* parent, Callback nextcb, C
     sInstance = popup;
     popup->NextBtnCallback = std::move(nextcb);
     popup->HomeBtnCallback = std::move(homecb);
+    popup->mOpenWheel = std::move(openWheel);
+    popup->mWheelClosed = std::move(wheelClosed);
     popup->UpdatePanel();
     popup->mParent = parent;
     return popup;
@@ -92,25 +95,15 @@ void FinishNormal::OnHomeBtnClicked()
         HomeBtnCallback();
 }
 
-const FinishNormal::Callback& FinishNormal::WheelClosedCallback()
-{
-    static const Callback closed = []
-    {
-        if (RefreshDiamond)
-            RefreshDiamond();
-    };
-    return closed;
-}
-
 void FinishNormal::OnDailyBtnClicked()
 {
     if (HasLeft())
         return;
     SampleSound2D::PlayEffect("2046");
-    if (!OpenDailyWheel)
+    if (!mOpenWheel)
     {
-        engine::Log::Error("FinishNormal: no daily wheel opener is installed");
+        engine::Log::Error("FinishNormal: this level screen has no daily wheel");
         return;
     }
-    OpenDailyWheel(mParent.Get(), WheelClosedCallback());
+    mOpenWheel(mParent.Get(), mWheelClosed);
 }

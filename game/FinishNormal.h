@@ -19,17 +19,19 @@ class FinishNormal : public EndPopup
 public:
     static constexpr const char* kTemplate = "UI/Prefabs/GameScene/FinishNormal";
 
+    // Opens the daily wheel under parent with the entry "end" and shows it;
+    // onClosed runs when it closes. The wheel belongs to the home screens,
+    // which this layer cannot reach: the level end hands over the opener the
+    // layer above gave its scene.
+    using WheelOpener = std::function<void(engine::Transform* parent, Callback onClosed)>;
+
     // The live popup, or a new one under parent, filled; a live popup is
     // returned unchanged and the arguments are dropped. The caller shows it.
-    static FinishNormal* Create(engine::Transform* parent, Callback nextcb, Callback homecb);
+    // The daily button opens the wheel with openWheel (none: it only logs),
+    // and wheelClosed runs when that wheel closes.
+    static FinishNormal* Create(engine::Transform* parent, Callback nextcb, Callback homecb,
+                                WheelOpener openWheel = {}, Callback wheelClosed = {});
     static FinishNormal* Live() { return sInstance.Get(); }
-
-    // The daily wheel belongs to the home screens, which this layer cannot
-    // reach: the program installs the opener (create under parent with entry
-    // "end", show it, run onClosed when it closes).
-    static inline std::function<void(engine::Transform* parent, Callback onClosed)> OpenDailyWheel;
-    // Refreshes the level scene's diamond label; the level scene installs it.
-    static inline Callback RefreshDiamond;
 
     void Awake() override;
     void UpdatePanel();
@@ -40,11 +42,10 @@ public:
     void OnHomeBtnClicked();
 
 private:
-    // The wheel's close callback, made once and reused.
-    static const Callback& WheelClosedCallback();
-
     Callback NextBtnCallback;
     Callback HomeBtnCallback;
+    WheelOpener mOpenWheel;
+    Callback mWheelClosed;
     engine::Handle<engine::Transform> mParent;
     static inline engine::Handle<FinishNormal> sInstance;
 };

@@ -27,15 +27,22 @@
 #include "framework/LoadingScene.h"
 #include "framework/LocalizeTexts.h"
 #include "framework/SampleSound2D.h"
+#include "framework/StringTemplate.h"
 #include "framework/UGUIAtlas.h"
 #include "framework/VornUtils.h"
+#include "game/Ball.h"
 #include "game/BrekkaMap.h"
 #include "game/BrekkaUtils.h"
 #include "game/BubbleShoot.h"
+#include "game/CannonSkill.h"
 #include "game/Counts.h"
+#include "game/GameSceneAim.h"
 #include "game/ItemManager.h"
+#include "game/LevelEnd.h"
 #include "game/LevelRecord.h"
+#include "game/PlayFeedback.h"
 #include "game/TarvikHelper.h"
+#include "game/TouchPlane.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -79,12 +86,6 @@ GameSceneBoard BuildBrekkaMap(engine::Transform* parent, const nlohmann::ordered
 }
 } // namespace
 
-GameScenePlay& GameScene::Play()
-{
-    static GameScenePlay play;
-    return play;
-}
-
 GameScene::GameScene() = default;
 
 GameScene::~GameScene()
@@ -97,9 +98,34 @@ GameObject* GameScene::Node(const std::string& name) const
     return VornUtils::FindGameObjectByNameInAllChildren(GetGameObject(), name);
 }
 
+GameSceneAim* GameScene::Aim() const
+{
+    return GetComponent<GameSceneAim>();
+}
+
+CannonSkill* GameScene::Cannon() const
+{
+    return GetComponent<CannonSkill>();
+}
+
+PlayFeedback* GameScene::Feedback() const
+{
+    return GetComponent<PlayFeedback>();
+}
+
+LevelEnd* GameScene::End() const
+{
+    return GetComponent<LevelEnd>();
+}
+
 engine::Camera* GameScene::MainCamera() const
 {
     return NodeComponent<engine::Camera>("MainCamera");
+}
+
+Vec3 GameScene::Screen2World(Vec2 screen) const
+{
+    return TouchToWorld(MainCamera(), screen);
 }
 
 engine::Transform* GameScene::MapNode() const
@@ -172,8 +198,8 @@ void GameScene::Awake()
     }
 
     // 10.
-    if (Play().createLineDots)
-        Play().createLineDots(*this);
+    if (GameSceneAim* aim = Aim())
+        aim->AddLineDot();
 
     // 11.
     ReloadDesk();
@@ -253,8 +279,8 @@ void GameScene::BindHandlers()
 
 void GameScene::OnCrazyShootBtnClicked()
 {
-    if (Play().crazyShootClicked)
-        Play().crazyShootClicked(*this);
+    if (CannonSkill* cannon = Cannon())
+        cannon->OnCrazyShootBtnClicked();
 }
 
 void GameScene::OnDestroy()
@@ -303,13 +329,16 @@ bool GameScene::ReloadGameScene()
         return false;
     }
 
-    // A level starts with no ball in hand and a still camera.
+    // A level starts with no ball in hand, no dots left over from a ball
+    // dropped with the last level, and a still camera.
     DropHeldBall();
+    if (GameSceneAim* aim = Aim())
+        aim->SetLineDot();
     StopScreenShake();
 
     // 1.–4.
-    if (Play().showDragTip)
-        Play().showDragTip(*this);
+    if (PlayFeedback* feedback = Feedback())
+        feedback->ShowDragTip();
     Prefs().SetInt(
         GameManager::kOneLevelPlayTimesKey,
         Counts::Add(Prefs().GetIntInRange(GameManager::kOneLevelPlayTimesKey, 0, 0, Counts::kMaxCount), 1));
@@ -335,8 +364,8 @@ bool GameScene::ReloadGameScene()
     // 8.–10.
     engine::Transform* mapNode = MapNode();
     std::string error;
-    GameSceneBoard board = Play().buildBoard ? Play().buildBoard(mapNode, record, &error)
-                                             : BuildBrekkaMap(mapNode, record, &error);
+    GameSceneBoard board =
+        buildBoard ? buildBoard(mapNode, record, &error) : BuildBrekkaMap(mapNode, record, &error);
     if (!board.object)
     {
         engine::Log::Error("GameScene: level \"{0}\" does not load: {1}; back to the home screen", levelId,
@@ -386,8 +415,11 @@ bool GameScene::ReloadGameScene()
             node->SetActive(!mIsGiftLevel);
 
     // 17.
-    if (Play().levelEntry)
-        Play().levelEntry(*this, mIsBossLevel ? "@1035" : mIsGiftLevel ? "@1036" : "");
+    if (PlayFeedback* feedback = Feedback())
+    {
+        const char* key = mIsBossLevel ? "@1035" : mIsGiftLevel ? "@1036" : nullptr;
+        feedback->FlySpecialLevelBoard(key ? StringTemplate::Text(key) : std::string());
+    }
     else if (auto* map = dynamic_cast<BrekkaMap*>(mMap.Get()))
         map->BreakableBlocksScaleAction({});
 
@@ -509,9 +541,9 @@ void GameScene::RefreshLevelInfo()
 
 void GameScene::RefreshCrazyBtn()
 {
-    if (Play().refreshCrazyBtn)
+    if (CannonSkill* cannon = Cannon())
     {
-        Play().refreshCrazyBtn(*this);
+        cannon->RefreshCrazyBtn();
         return;
     }
     if (auto* pro = NodeComponent<engine::Image>("CrazyShootPro"))
@@ -538,6 +570,40 @@ void GameScene::ReloadDesk()
         m->SetMainTexture(nullptr);
         m->texturePaths["_MainTex"] = engine::Format(paths[i], nn);
     }
+}
+
+GameObject* GameScene::NewBall()
+{
+    GameObject* desk = Node("desk");
+    GameObject* ball = nullptr;
+    try
+    {
+        ball = VornUtils::Instantiate(Ball::kTemplatePath, desk ? desk->GetTransform() : nullptr);
+    }
+    catch (const std::exception& e)
+    {
+        engine::Log::Error("GameScene: cannot make a ball: {0}", e.what());
+        return nullptr;
+    }
+    if (!ball)
+    {
+        engine::Log::Error("GameScene: no ball template \"{0}\"", Ball::kTemplatePath);
+        return nullptr;
+    }
+    ball->GetTransform()->SetPosition(BallBeginPos);
+    if (auto* renderer = ball->GetComponent<engine::MeshRenderer>())
+        if (engine::Material* m = renderer->GetMaterial(0))
+        {
+            if (BallTexture)
+                m->SetMainTexture(BallTexture);
+            else if (!BallTexturePath.empty())
+            {
+                // The render system loads the skin from its cache before the next draw.
+                m->SetMainTexture(nullptr);
+                m->texturePaths["_MainTex"] = BallTexturePath;
+            }
+        }
+    return ball;
 }
 
 void GameScene::ReloadBall()
@@ -653,36 +719,48 @@ void GameScene::ShowBanner()
 
 // --- touch layer and level end ---
 
+// The cannon's share of a touch comes first: a touch-down starts an armed
+// cannon, and while it fires it takes the drags and the releases; the
+// aiming sees every other event.
 void GameScene::OnTouchTouchLayerBegin(engine::PointerEventData& ped)
 {
-    if (Play().touchBegin)
-        Play().touchBegin(*this, ped);
+    if (CannonSkill* cannon = Cannon())
+        cannon->OnTouchBegin(ped);
+    if (GameSceneAim* aim = Aim())
+        aim->OnTouchBegin(ped);
 }
 
 void GameScene::OnDragTouchLayer(engine::PointerEventData& ped)
 {
-    if (Play().drag)
-        Play().drag(*this, ped);
+    if (GameManager::getInstance().IsCrazy)
+    {
+        if (CannonSkill* cannon = Cannon())
+            cannon->OnDrag(ped);
+    }
+    else if (GameSceneAim* aim = Aim())
+        aim->OnDrag(ped);
 }
 
 void GameScene::OnTouchTouchLayerEnd(engine::PointerEventData& ped)
 {
-    if (Play().touchEnd)
-        Play().touchEnd(*this, ped);
+    if (GameManager::getInstance().IsCrazy)
+        return;
+    if (GameSceneAim* aim = Aim())
+        aim->OnTouchEnd(ped);
 }
 
 void GameScene::PopGameFinish(bool isRewardLevel)
 {
     DropHeldBall();
-    if (Play().popGameFinish)
-        Play().popGameFinish(*this, isRewardLevel);
+    if (LevelEnd* end = End())
+        end->PopFinishLayer(isRewardLevel);
 }
 
 void GameScene::PopDieLayer()
 {
     DropHeldBall();
-    if (Play().popDieLayer)
-        Play().popDieLayer(*this);
+    if (LevelEnd* end = End())
+        end->PopDieLayer();
 }
 
 // --- physics step ---
@@ -696,17 +774,18 @@ void GameScene::FixedUpdate()
     if (DragTipIsShow)
         if (GameObject* finger = Node("DragFinger"))
             finger->GetTransform()->SetLocalRotation(engine::Quat::Identity());
+    PlayFeedback* feedback = Feedback();
     // 2.
-    if (Play().shakeWindowStep)
-        Play().shakeWindowStep(*this, dt);
+    if (feedback)
+        feedback->ShakeWindowStep(dt);
     // 3.
     if (!gm.IsCrazy)
     {
-        if (HaveBall && Play().aimStep)
-            Play().aimStep(*this, dt);
+        if (GameSceneAim* aim = Aim(); aim && HaveBall)
+            aim->AimStep(dt);
     }
-    else if (Play().crazyStep)
-        Play().crazyStep(*this, dt);
+    else if (CannonSkill* cannon = Cannon())
+        cannon->Step(dt);
     // 4.
     if (!gm.IsGetWWWAdsInfo && gm.UseNetGameControlJson)
     {
@@ -718,6 +797,6 @@ void GameScene::FixedUpdate()
         }
     }
     // 5.
-    if (Play().hapticStep)
-        Play().hapticStep(*this, dt);
+    if (feedback)
+        feedback->HapticStep(dt);
 }

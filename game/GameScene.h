@@ -6,9 +6,11 @@
 // fan with its sound and shake switches, asks for the banner once, and polls
 // for the remote ad-control document from its physics step.
 //
-// Aiming, the cannon, the level-end popups and the feedback effects live in
-// their own classes; they reach this scene through GameScene::Play(), a set
-// of hooks they fill in. An empty hook does nothing.
+// Aiming, the cannon, the feedback effects and the level end are parts: one
+// component each on the scene's root, put there when the scene is built
+// (BuildLevelScreen) and gone with it. The scene hands each its share of the
+// touches, buttons, level loads and physics steps, in a fixed order; a part
+// the scene was built without is simply left out.
 
 #include <functional>
 #include <memory>
@@ -37,8 +39,12 @@ class Text;
 class Transform;
 } // namespace engine
 
+class CannonSkill;
 class CustomButton;
 class GameScene;
+class GameSceneAim;
+class LevelEnd;
+class PlayFeedback;
 
 // What a built board tells the level load.
 struct GameSceneBoard
@@ -50,42 +56,10 @@ struct GameSceneBoard
     engine::Component* map = nullptr;
 };
 
-// Hooks by which the aiming, cannon, end-of-level and feedback code plug into
-// the scene. Set once at start-up; every hook may stay empty.
-struct GameScenePlay
-{
-    // Builds the board of a parsed level record under parent; on a malformed
-    // record returns an empty board and fills error. Empty: the board class
-    // builds it in play mode.
-    std::function<GameSceneBoard(engine::Transform* parent, const nlohmann::ordered_json& level,
-                                 std::string* error)>
-        buildBoard;
-
-    // Touch layer.
-    std::function<void(GameScene&, engine::PointerEventData&)> touchBegin;
-    std::function<void(GameScene&, engine::PointerEventData&)> drag;
-    std::function<void(GameScene&, engine::PointerEventData&)> touchEnd;
-    // Cannon button pressed.
-    std::function<void(GameScene&)> crazyShootClicked;
-    // Cannon button and energy bar (the scene fills the bar alone when empty).
-    std::function<void(GameScene&)> refreshCrazyBtn;
-    // Preview dots, made once at creation.
-    std::function<void(GameScene&)> createLineDots;
-    // Physics step: aiming preview while a ball is held and the cannon is off.
-    std::function<void(GameScene&, float dt)> aimStep;
-    // Physics step: the cannon's fire timer in cannon mode.
-    std::function<void(GameScene&, float dt)> crazyStep;
-    // Physics step: the screen-shake window and the haptic cool-down.
-    std::function<void(GameScene&, float dt)> shakeWindowStep;
-    std::function<void(GameScene&, float dt)> hapticStep;
-    // Drag hint shown at each level load; entry board (text key "@1035" boss,
-    // "@1036" gift, "" none) before the board's scale-in.
-    std::function<void(GameScene&)> showDragTip;
-    std::function<void(GameScene&, const std::string& textKey)> levelEntry;
-    // The win and loss flows.
-    std::function<void(GameScene&, bool isRewardLevel)> popGameFinish;
-    std::function<void(GameScene&)> popDieLayer;
-};
+// Builds the board of a parsed level record under parent; on a malformed
+// record returns an empty board and fills error.
+using GameSceneBoardBuilder = std::function<GameSceneBoard(
+    engine::Transform* parent, const nlohmann::ordered_json& level, std::string* error)>;
 
 class GameScene : public SceneBase, public GameSceneLink
 {
@@ -102,8 +76,6 @@ public:
     static constexpr float kAdsInfoPollSeconds = 5.0f;
     static constexpr float kSettingTurnTime = 0.3f;
     static constexpr float kFanTime = 0.15f;
-
-    static GameScenePlay& Play();
 
     GameScene();
     ~GameScene() override;
@@ -167,10 +139,25 @@ public:
     engine::GameObject* Node(const std::string& name) const;
     template <typename T> T* NodeComponent(const std::string& name) const;
 
+    // The parts on the scene's root, or nullptr for one it was built without.
+    GameSceneAim* Aim() const;
+    CannonSkill* Cannon() const;
+    PlayFeedback* Feedback() const;
+    LevelEnd* End() const;
+
+    // Builds each level's board; empty: the board class in play mode. Set
+    // before the creation step, which loads the first level.
+    GameSceneBoardBuilder buildBoard;
+
     engine::Watch AliveWatch() const { return mLifetime.GetWatch(); }
     engine::GameObject* MapObject() const { return mMapObject.Get(); }
     engine::Component* Map() const { return mMap.Get(); }
     engine::Camera* MainCamera() const;
+    // A touch's world point: on the touch plane of the main camera.
+    engine::Vec3 Screen2World(engine::Vec2 screen) const;
+    // A new ball from the ball template under "desk" at the launch point,
+    // showing the selected ball skin; nullptr (logged) when none can be made.
+    engine::GameObject* NewBall();
     engine::Transform* MapNode() const;
     bool IsSettingTurning() const { return mSettingTurning; }
 

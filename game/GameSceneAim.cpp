@@ -10,8 +10,6 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "framework/SampleSound2D.h"
@@ -29,33 +27,8 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-namespace GameSceneAim
-{
-
 namespace
 {
-
-// What the aiming keeps beside the scene's own fields: the dots (made once,
-// re-placed every step) and whether a physics step has run since touch-down.
-struct Runtime
-{
-    const GameScene* scene = nullptr;
-    engine::Watch alive;
-    std::vector<engine::Handle<GameObject>> dots;
-    bool steppedSinceBegin = false;
-};
-
-Runtime& State(GameScene& scene)
-{
-    static Runtime runtime;
-    if (runtime.scene != &scene || !runtime.alive.Alive())
-    {
-        runtime = {};
-        runtime.scene = &scene;
-        runtime.alive = scene.AliveWatch();
-    }
-    return runtime;
-}
 
 Trajectory::AimSettings Settings(const GameScene& scene)
 {
@@ -74,31 +47,6 @@ BubbleShoot* Bubble(GameScene& scene)
     return scene.NodeComponent<BubbleShoot>("BubbleShoot");
 }
 
-} // namespace
-
-GameObject* Dot(GameScene& scene, int i)
-{
-    Runtime& rt = State(scene);
-    if (i < static_cast<int>(rt.dots.size()))
-        if (GameObject* d = rt.dots[i].Get())
-            return d;
-    // Dots made before this runtime knew the scene are found by name.
-    GameObject* layer = scene.Node(kDotLayer);
-    if (!layer)
-        return nullptr;
-    GameObject* d = VornUtils::FindGameObjectByNameInAllChildren(layer, engine::Format("lineDot{0}", i));
-    if (d)
-    {
-        if (i >= static_cast<int>(rt.dots.size()))
-            rt.dots.resize(i + 1);
-        rt.dots[i] = d;
-    }
-    return d;
-}
-
-namespace
-{
-
 // At the world origin, and hidden: the origin is on screen, mid-board.
 void ParkDot(GameObject* dot)
 {
@@ -109,27 +57,9 @@ void ParkDot(GameObject* dot)
 // Takes up a new held ball: hidden, kinematic, its collider a trigger.
 GameObject* TakeBall(GameScene& scene)
 {
-    GameObject* desk = scene.Node("desk");
-    GameObject* ball = nullptr;
-    try
-    {
-        ball = VornUtils::Instantiate(Ball::kTemplatePath, desk ? desk->GetTransform() : nullptr);
-    }
-    catch (const std::exception& e)
-    {
-        engine::Log::Error("GameScene: cannot take a ball: {0}", e.what());
-        return nullptr;
-    }
+    GameObject* ball = scene.NewBall();
     if (!ball)
         return nullptr;
-    ball->GetTransform()->SetPosition(scene.BallBeginPos);
-    if (auto* renderer = ball->GetComponent<engine::MeshRenderer>())
-        if (engine::Material* m = renderer->GetMaterial(0))
-        {
-            m->SetMainTexture(scene.BallTexture);
-            if (!scene.BallTexture && !scene.BallTexturePath.empty())
-                m->texturePaths["_MainTex"] = scene.BallTexturePath;
-        }
     if (auto* body = ball->GetComponent<engine::Rigidbody2D>())
         body->SetIsKinematic(true);
     if (auto* collider = ball->GetComponent<engine::CircleCollider2D>())
@@ -140,23 +70,31 @@ GameObject* TakeBall(GameScene& scene)
 
 } // namespace
 
-Vec3 Screen2World(GameScene& scene, Vec2 screen)
+GameScene& GameSceneAim::Scene()
 {
-    engine::Camera* cam = scene.MainCamera();
-    return cam ? cam->ScreenToWorldPoint(Vec3(screen.x, screen.y, kTouchDepth)) : Vec3();
+    if (!mScene)
+        mScene = GetComponent<GameScene>();
+    return *mScene;
 }
 
-void OnTouchBegin(GameScene& scene, engine::PointerEventData& ped)
+GameObject* GameSceneAim::Dot(int i) const
 {
+    return i >= 0 && i < DotCount() ? mDots[size_t(i)].Get() : nullptr;
+}
+
+void GameSceneAim::OnTouchBegin(engine::PointerEventData& ped)
+{
+    GameScene& scene = Scene();
     GameManager& gm = GameManager::getInstance();
     if (gm.IsEndGame)
         return;
-    HideDragTip(scene);
+    if (PlayFeedback* feedback = scene.Feedback())
+        feedback->HideDragTip();
     scene.IsCrazyTouching = false;
-    // Cannon mode: the cannon's handlers, in front of these, do the rest.
+    // Cannon mode: the cannon has had the touch.
     if (gm.IsCrazy)
     {
-        scene.PreTouchPos = Screen2World(scene, ped.position);
+        scene.PreTouchPos = scene.Screen2World(ped.position);
         return;
     }
     if (gm.BallCount <= 0)
@@ -169,36 +107,38 @@ void OnTouchBegin(GameScene& scene, engine::PointerEventData& ped)
         scene.HaveBall = true;
 
     SampleSound2D::PlayEffect("2018");
-    scene.BeginPos = Screen2World(scene, ped.position);
+    scene.BeginPos = scene.Screen2World(ped.position);
     scene.TouchOffset = Vec2();
     // A ball still held from an earlier touch would otherwise stay behind, hidden.
     if (GameObject* old = scene.CurrentBallObj.Get())
         engine::Destroy(old);
     scene.CurrentBallObj = TakeBall(scene);
-    State(scene).steppedSinceBegin = false;
+    mSteppedSinceBegin = false;
 }
 
-void OnDrag(GameScene& scene, engine::PointerEventData& ped)
+void GameSceneAim::OnDrag(engine::PointerEventData& ped)
 {
+    GameScene& scene = Scene();
     GameManager& gm = GameManager::getInstance();
     if (gm.IsEndGame || scene.IsCrazyTouching)
         return;
     if (gm.IsCrazy || !scene.HaveBall)
         return;
-    const Vec3 touch = Screen2World(scene, ped.position);
+    const Vec3 touch = scene.Screen2World(ped.position);
     scene.TouchOffset = Trajectory::PullFromDrag(Vec2(scene.BeginPos.x, scene.BeginPos.y),
                                                  Vec2(touch.x, touch.y), Settings(scene));
     if (BubbleShoot* bubble = Bubble(scene))
         bubble->offset = scene.TouchOffset;
 }
 
-void AimStep(GameScene& scene, float)
+void GameSceneAim::AimStep(float)
 {
+    GameScene& scene = Scene();
     GameObject* held = scene.CurrentBallObj.Get();
     if (!held)
         return;
     scene.ballVeclocity = Trajectory::LaunchVelocity(scene.TouchOffset, Settings(scene));
-    State(scene).steppedSinceBegin = true;
+    mSteppedSinceBegin = true;
     Vec2 origin;
     if (GameObject* ballPos = scene.Node("BallPos"))
     {
@@ -211,13 +151,13 @@ void AimStep(GameScene& scene, float)
     in.minShotDistance = scene.MinShotDistance;
     Trajectory::Preview preview = Trajectory::CalculateTrajectory(in, AimEnvironment::Current());
     scene.HitLineColor = preview.lineColor;
-    SetLineDot(scene, preview.points);
+    SetLineDot(preview.points);
 }
 
-void OnTouchEnd(GameScene& scene, engine::PointerEventData& ped)
+void GameSceneAim::OnTouchEnd(engine::PointerEventData&)
 {
+    GameScene& scene = Scene();
     GameManager& gm = GameManager::getInstance();
-    (void)ped;
     if (gm.IsEndGame || scene.IsCrazyTouching || gm.IsCrazy)
         return;
     GameObject* ball = scene.CurrentBallObj.Get();
@@ -226,13 +166,13 @@ void OnTouchEnd(GameScene& scene, engine::PointerEventData& ped)
 
     const Trajectory::AimSettings settings = Settings(scene);
     // With no physics step since touch-down the last velocity would be stale.
-    if (!State(scene).steppedSinceBegin)
+    if (!mSteppedSinceBegin)
         scene.ballVeclocity = Trajectory::LaunchVelocity(scene.TouchOffset, settings);
     const bool shoot = Trajectory::IsShot(scene.TouchOffset, settings);
     scene.TouchOffset = Vec2();
     if (BubbleShoot* bubble = Bubble(scene))
         bubble->ResumeOffset();
-    SetLineDot(scene);
+    SetLineDot();
     scene.CurrentBallObj = nullptr;
 
     if (!shoot)
@@ -259,16 +199,19 @@ void OnTouchEnd(GameScene& scene, engine::PointerEventData& ped)
     ++gm.OnDeskBallCount;
 }
 
-void AddLineDot(GameScene& scene)
+void GameSceneAim::AddLineDot()
 {
+    GameScene& scene = Scene();
     GameObject* layer = scene.Node(kDotLayer);
     if (!layer)
     {
         engine::Log::Warning("GameScene: no \"{0}\" node for the aiming dots", kDotLayer);
         return;
     }
-    Runtime& rt = State(scene);
-    rt.dots.clear();
+    for (const auto& old : mDots)
+        if (GameObject* d = old.Get())
+            engine::Destroy(d);
+    mDots.clear();
     for (int i = 0; i < scene.LineDotCount; ++i)
     {
         GameObject* dot = nullptr;
@@ -284,19 +227,20 @@ void AddLineDot(GameScene& scene)
         if (!dot)
             return;
         dot->SetName(engine::Format("lineDot{0}", i));
-        rt.dots.emplace_back(dot);
+        mDots.emplace_back(dot);
     }
-    SetLineDot(scene);
+    SetLineDot();
 }
 
-void SetLineDot(GameScene& scene, const std::vector<Vec2>& points)
+void GameSceneAim::SetLineDot(const std::vector<Vec2>& points)
 {
+    GameScene& scene = Scene();
     GameObject* layer = scene.Node(kDotLayer);
     engine::RectTransform* layerRect = layer ? layer->GetRectTransform() : nullptr;
     GameManager& gm = GameManager::getInstance();
     for (int i = 0; i < scene.ShowLineDotCount; ++i)
     {
-        GameObject* dot = Dot(scene, i);
+        GameObject* dot = Dot(i);
         if (!dot)
             continue;
         if (i < static_cast<int>(points.size()) && layerRect)
@@ -312,36 +256,9 @@ void SetLineDot(GameScene& scene, const std::vector<Vec2>& points)
     }
 }
 
-void SetLineDot(GameScene& scene)
+void GameSceneAim::SetLineDot()
 {
-    for (int i = 0; i < scene.LineDotCount; ++i)
-        if (GameObject* dot = Dot(scene, i))
+    for (int i = 0; i < Scene().LineDotCount; ++i)
+        if (GameObject* dot = Dot(i))
             ParkDot(dot);
-}
-
-} // namespace GameSceneAim
-
-void InstallAim(GameScene& scene)
-{
-    using Handler = void (*)(GameScene&, engine::PointerEventData&);
-    GameScenePlay& play = GameScene::Play();
-    const Handler* current = play.touchBegin.target<Handler>();
-    const bool ours = current && *current == &GameSceneAim::OnTouchBegin;
-    if (play.touchBegin && !ours)
-    {
-        // Other handlers (the cannon's) wrap the ones set before them: they
-        // either hold the aiming already or were installed too early.
-        engine::Log::Warning("GameScene: touch handlers already set; the aiming goes in before the cannon");
-    }
-    else
-    {
-        play.touchBegin = &GameSceneAim::OnTouchBegin;
-        play.drag = &GameSceneAim::OnDrag;
-        play.touchEnd = &GameSceneAim::OnTouchEnd;
-    }
-    play.aimStep = &GameSceneAim::AimStep;
-    play.createLineDots = &GameSceneAim::AddLineDot;
-    // Installed on a scene already built: its dots were not made at creation.
-    if (scene.Node(GameSceneAim::kDotLayer) && !GameSceneAim::Dot(scene, 0))
-        GameSceneAim::AddLineDot(scene);
 }

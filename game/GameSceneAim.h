@@ -1,12 +1,16 @@
 #pragma once
 
-// The level screen's aiming: a press anywhere on the touch layer takes an
-// invisible ball at the launcher, dragging back pulls the stretchy bubble and
-// lays the dotted path out every physics step, and a release beyond the
-// minimum pull launches the ball with the velocity of that pull.
+// The level screen's aiming, a part on the scene's root: a press anywhere on
+// the touch layer takes an invisible ball at the launcher, dragging back
+// pulls the stretchy bubble and lays the dotted path out every physics step,
+// and a release beyond the minimum pull launches the ball with the velocity
+// of that pull. The scene hands it the touches (after the cannon's share)
+// and its physics step; it owns the preview dots.
 
 #include <vector>
 
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
 class GameScene;
@@ -16,34 +20,36 @@ class GameObject;
 struct PointerEventData;
 } // namespace engine
 
-// Fills the scene's touch handlers, the preview-dot maker and the aiming
-// physics step. Install it before the cannon, whose handlers go in front of
-// these; touch handlers already set are left as they are.
-void InstallAim(GameScene& scene);
-
-namespace GameSceneAim
+class GameSceneAim : public engine::Component
 {
+public:
+    static constexpr const char* kLineDotTemplate = "UI/Prefabs/GameScene/LineDot";
+    static constexpr const char* kDotLayer = "DotLayer";
 
-inline constexpr const char* kLineDotTemplate = "UI/Prefabs/GameScene/LineDot";
-inline constexpr const char* kDotLayer = "DotLayer";
-inline constexpr float kTouchDepth = 5.0f;
+    void OnTouchBegin(engine::PointerEventData& ped);
+    void OnDrag(engine::PointerEventData& ped);
+    void OnTouchEnd(engine::PointerEventData& ped);
+    // The aiming share of the physics step while a ball is held.
+    void AimStep(float dt);
 
-// The world point kTouchDepth in front of the main camera under a screen point.
-engine::Vec3 Screen2World(GameScene& scene, engine::Vec2 screen);
+    // Makes the scene's LineDotCount dots under "DotLayer", all parked; the
+    // scene's creation calls it once.
+    void AddLineDot();
+    // Places the first ShowLineDotCount dots on points (world x, y) in the
+    // scene's HitLineColor and parks the rest of those.
+    void SetLineDot(const std::vector<engine::Vec2>& points);
+    // Parks every dot (hidden, at the world origin).
+    void SetLineDot();
+    // Dot i ("lineDot{i}" under "DotLayer"), or null.
+    engine::GameObject* Dot(int i) const;
+    int DotCount() const { return static_cast<int>(mDots.size()); }
 
-void OnTouchBegin(GameScene& scene, engine::PointerEventData& ped);
-void OnDrag(GameScene& scene, engine::PointerEventData& ped);
-void OnTouchEnd(GameScene& scene, engine::PointerEventData& ped);
-void AimStep(GameScene& scene, float dt);
+private:
+    GameScene& Scene();
 
-// Makes the scene's LineDotCount dots under "DotLayer", all parked.
-void AddLineDot(GameScene& scene);
-// Places the first ShowLineDotCount dots on points (world x, y) in the
-// scene's HitLineColor and parks the rest of those.
-void SetLineDot(GameScene& scene, const std::vector<engine::Vec2>& points);
-// Parks every dot (hidden, at the world origin).
-void SetLineDot(GameScene& scene);
-// Dot i ("lineDot{i}" under "DotLayer"), or null.
-engine::GameObject* Dot(GameScene& scene, int i);
-
-} // namespace GameSceneAim
+    GameScene* mScene = nullptr;
+    // Made once, re-placed every step.
+    std::vector<engine::Handle<engine::GameObject>> mDots;
+    // Whether a physics step has run since the touch-down.
+    bool mSteppedSinceBegin = false;
+};

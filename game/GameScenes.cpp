@@ -1,41 +1,46 @@
 #include "game/GameScenes.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "game/Ball.h"
-#include "game/FPSCounter.h"
-#include "game/BlockRules.h"
 #include "game/CannonSkill.h"
+#include "game/FPSCounter.h"
 #include "game/GameScene.h"
 #include "game/GameSceneAim.h"
 #include "game/LevelEnd.h"
 #include "game/PlayFeedback.h"
 
-namespace
+GameScene* BuildLevelScreen(const LevelSceneSetup& setup)
 {
-bool gGameplayOnBuild = true;
+    engine::GameObject* root = nullptr;
+    try
+    {
+        root = engine::Templates::Instantiate(GameScene::kTemplatePath);
+    }
+    catch (const engine::TemplateError& e)
+    {
+        engine::Log::Error("The level screen cannot be built: {0}", e.what());
+        return nullptr;
+    }
+    GameScene* scene = root ? root->GetComponent<GameScene>() : nullptr;
+    if (!scene)
+    {
+        engine::Log::Error("The level screen's template \"{0}\" has no GameScene", GameScene::kTemplatePath);
+        return nullptr;
+    }
+    if (setup.gameplay)
+    {
+        root->AddComponent<GameSceneAim>();
+        root->AddComponent<CannonSkill>();
+        root->AddComponent<PlayFeedback>();
+        root->AddComponent<LevelEnd>()->openDailyWheel = setup.openDailyWheel;
+    }
+    return scene;
 }
 
-void SetGameplayOnBuild(bool enabled) { gGameplayOnBuild = enabled; }
-
-void InstallGameplay(GameScene& scene)
-{
-    // The board's rules and the reward first, then aiming, then the cannon,
-    // which puts its touch handlers in front of the aiming's.
-    InstallBlockRules(scene);
-    InstallAim(scene);
-    InstallCannon(scene);
-    InstallFeedback(scene);
-    InstallLevelEnd(scene);
-    LevelEnd::Hooks().closeCrazy = [](GameScene& s) { Cannon::CloseCrazy(s); };
-    LevelEnd::Hooks().showNiceBallTips = [](GameScene& s, bool perfect, std::function<void(bool)> done) {
-        // Tips follow only wins of normal levels; a reward level ends without one.
-        ShowNiceBallTips(s, perfect, std::move(done), false);
-    };
-}
-
-void RegisterLevelScene()
+void RegisterLevelScene(LevelSceneSetup setup)
 {
     RegisterAimKinds();
     if (!engine::ComponentRegistry::Find(GameScene::kSceneName))
@@ -44,20 +49,5 @@ void RegisterLevelScene()
         engine::ComponentRegistry::Register<FPSCounter>("FPSCounter");
     }
     engine::SceneManager::Register(GameScene::kSceneName,
-                                   [](engine::Scene&)
-                                   {
-                                       try
-                                       {
-                                           engine::GameObject* root =
-                                               engine::Templates::Instantiate(GameScene::kTemplatePath);
-                                           GameScene* scene = root ? root->GetComponent<GameScene>() : nullptr;
-                                           if (scene && gGameplayOnBuild)
-                                               InstallGameplay(*scene);
-                                       }
-                                       catch (const engine::TemplateError& e)
-                                       {
-                                           engine::Log::Error("The level screen cannot be built: {0}",
-                                                              e.what());
-                                       }
-                                   });
+                                   [setup = std::move(setup)](engine::Scene&) { BuildLevelScreen(setup); });
 }

@@ -1,14 +1,30 @@
 #pragma once
 
-// Registers the component kind "GameScene" and the scene "GameScene", built
-// from the screen template "Scenes/GameScene".
-void RegisterLevelScene();
+// The level screen: the component kind "GameScene" and the scene
+// "GameScene", built from the screen template "Scenes/GameScene".
+
+#include "game/FinishNormal.h"
 
 class GameScene;
-// Fills the level screen's play hooks: block rules and the hanging reward,
-// aiming and the trajectory preview, the cannon, the play feedback and the
-// level end. The scene's registration calls it on every build.
-void InstallGameplay(GameScene& scene);
-// Whether the scene's registration installs the gameplay on every build
-// (default on). Tests of the bare screen, or of one rule set alone, turn it off.
-void SetGameplayOnBuild(bool enabled);
+
+// What a level screen is built with.
+struct LevelSceneSetup
+{
+    // The play parts on the scene's root: aiming, cannon, feedback and level
+    // end. Without them the screen is bare: layout, level loads, the heads-up
+    // display and the switches.
+    bool gameplay = true;
+    // The daily wheel the win popup opens, from the layer above (none: the
+    // popup's daily button only logs).
+    FinishNormal::WheelOpener openDailyWheel;
+};
+
+// The level screen built from its template into the scene being loaded, set
+// up as setup says; nullptr (logged) when the template cannot be built. The
+// scene's creation step runs once the scene's build is over, so the caller
+// may still set the new scene up (its board builder, say).
+GameScene* BuildLevelScreen(const LevelSceneSetup& setup = {});
+
+// Registers the component kinds of the screen and the scene "GameScene",
+// built by BuildLevelScreen(setup) at every visit.
+void RegisterLevelScene(LevelSceneSetup setup = {});

@@ -12,6 +12,7 @@
 #include "framework/SampleSound2D.h"
 #include "game/BallHelper.h"
 #include "game/BallSkin.h"
+#include "game/CannonSkill.h"
 #include "game/Counts.h"
 #include "game/Desk.h"
 #include "game/DeskHelper.h"
@@ -22,65 +23,11 @@
 #include "game/GameManager.h"
 #include "game/GameRandom.h"
 #include "game/GameScene.h"
+#include "game/PlayFeedback.h"
 #include "game/SkinGift.h"
 
 namespace
 {
-
-// Where the end being handled stands; each step runs from one stage only.
-enum class Stage
-{
-    None,
-    WinTip,    // tip running, bonus not started
-    WinBonus,  // bonus counting down
-    WinPopup,  // win popup open
-    NextTaken, // next pressed; skin-gift offer open or being decided
-    Leaving,   // next-level interstitial or reload under way
-    LossOffer, // continue popup open
-    LossPopup, // lost-level popup open
-    Done,
-};
-
-struct Flow
-{
-    uint64_t serial = 0;
-    Stage stage = Stage::None;
-    const GameScene* scene = nullptr;
-};
-
-Flow sFlow;
-
-void BeginEnd(GameScene& scene, Stage stage)
-{
-    ++sFlow.serial;
-    sFlow.stage = stage;
-    sFlow.scene = &scene;
-}
-
-// The end the callback was made for is still the one being handled on this
-// scene: a reload clears IsEndLayerPoped, a new end changes the serial.
-bool IsCurrent(const GameScene& scene, uint64_t serial)
-{
-    return sFlow.serial == serial && sFlow.scene == &scene && GameManager::getInstance().IsEndLayerPoped;
-}
-
-bool At(const GameScene& scene, Stage stage)
-{
-    return sFlow.scene == &scene && sFlow.stage == stage && GameManager::getInstance().IsEndLayerPoped;
-}
-
-// A popup or ad callback bound to the live scene and to this end.
-std::function<void()> Bind(GameScene& scene, void (*step)(GameScene&))
-{
-    engine::Watch alive = scene.AliveWatch();
-    GameScene* s = &scene;
-    const uint64_t serial = sFlow.serial;
-    return [alive, s, serial, step]
-    {
-        if (alive.Alive() && IsCurrent(*s, serial))
-            step(*s);
-    };
-}
 
 engine::Transform* PopupParent(GameScene& scene)
 {
@@ -90,52 +37,92 @@ engine::Transform* PopupParent(GameScene& scene)
     return canvas ? canvas->GetTransform() : nullptr;
 }
 
-void OpenWinPopup(GameScene& scene, bool isRewardLevel)
+} // namespace
+
+GameScene& LevelEnd::Scene()
 {
-    if (!At(scene, Stage::WinBonus))
+    if (!mScene)
+        mScene = GetComponent<GameScene>();
+    return *mScene;
+}
+
+void LevelEnd::BeginEnd(Stage stage)
+{
+    ++mSerial;
+    mStage = stage;
+}
+
+bool LevelEnd::IsCurrent(uint64_t serial) const
+{
+    return mSerial == serial && GameManager::getInstance().IsEndLayerPoped;
+}
+
+bool LevelEnd::At(Stage stage) const
+{
+    return mStage == stage && GameManager::getInstance().IsEndLayerPoped;
+}
+
+std::function<void()> LevelEnd::Bind(void (LevelEnd::*step)())
+{
+    engine::Watch alive = Scene().AliveWatch();
+    LevelEnd* self = this;
+    const uint64_t serial = mSerial;
+    return [alive, self, serial, step]
+    {
+        if (alive.Alive() && self->IsCurrent(serial))
+            (self->*step)();
+    };
+}
+
+void LevelEnd::OpenWinPopup(bool isRewardLevel)
+{
+    if (!At(Stage::WinBonus))
         return;
-    sFlow.stage = Stage::WinPopup;
+    mStage = Stage::WinPopup;
     SampleSound2D::PlayEffect("2041");
+    GameScene& scene = Scene();
     engine::Transform* parent = PopupParent(scene);
     if (!parent)
         return;
-    auto next = Bind(scene, &LevelEnd::ClickFinishNextBtn);
-    auto home = Bind(scene, &LevelEnd::GoHome);
+    auto next = Bind(&LevelEnd::ClickFinishNextBtn);
+    auto home = Bind(&LevelEnd::GoHome);
     if (isRewardLevel)
     {
         if (FinishDiamond* p = FinishDiamond::Create(parent, next, home))
             p->doPanelClickedAction(true);
+        return;
     }
-    else if (FinishNormal* p = FinishNormal::Create(parent, next, home))
+    // The wheel may add diamonds; its close shows them on this screen while it lives.
+    engine::Watch alive = scene.AliveWatch();
+    GameScene* s = &scene;
+    auto wheelClosed = [alive, s]
+    {
+        if (alive.Alive())
+            s->RefreshDiamond();
+    };
+    if (FinishNormal* p = FinishNormal::Create(parent, next, home, openDailyWheel, wheelClosed))
         p->doPanelClickedAction(true);
 }
 
-} // namespace
-
-LevelEndHooks& LevelEnd::Hooks()
+uint64_t LevelEnd::CurrentEnd() const
 {
-    static LevelEndHooks hooks;
-    return hooks;
-}
-
-uint64_t LevelEnd::CurrentEnd()
-{
-    return sFlow.serial;
+    return mSerial;
 }
 
 // --- win ---
 
-void LevelEnd::PopFinishLayer(GameScene& scene, bool isRewardLevel)
+void LevelEnd::PopFinishLayer(bool isRewardLevel)
 {
+    GameScene& scene = Scene();
     GameManager& gm = GameManager::getInstance();
     if (gm.IsEndGame)
         return; // a level is won once
     gm.IsEndGame = true;
     gm.IsEndLayerPoped = true;
-    BeginEnd(scene, Stage::WinTip);
+    BeginEnd(Stage::WinTip);
 
-    if (Hooks().closeCrazy)
-        Hooks().closeCrazy(scene);
+    if (CannonSkill* cannon = scene.Cannon())
+        cannon->CloseCrazy();
     else
     {
         gm.IsCrazy = false;
@@ -148,19 +135,20 @@ void LevelEnd::PopFinishLayer(GameScene& scene, bool isRewardLevel)
 
     const int rank = isRewardLevel ? 0 : gm.GetFinishRank();
     if (rank == 0)
-        PopSucceedFinishLayer(scene, isRewardLevel);
+        PopSucceedFinishLayer(isRewardLevel);
     else
     {
         engine::Watch alive = scene.AliveWatch();
-        GameScene* s = &scene;
-        const uint64_t serial = sFlow.serial;
-        auto done = [alive, s, serial](bool reward)
+        LevelEnd* self = this;
+        const uint64_t serial = mSerial;
+        auto done = [alive, self, serial](bool reward)
         {
-            if (alive.Alive() && IsCurrent(*s, serial))
-                PopSucceedFinishLayer(*s, reward);
+            if (alive.Alive() && self->IsCurrent(serial))
+                self->PopSucceedFinishLayer(reward);
         };
-        if (Hooks().showNiceBallTips)
-            Hooks().showNiceBallTips(scene, rank == 1, done);
+        // Tips follow only wins of normal levels; a reward level ends without one.
+        if (PlayFeedback* feedback = scene.Feedback())
+            feedback->ShowNiceBallTips(rank == 1, done, false);
         else
         {
             engine::Sequence seq = engine::Sequence::Create();
@@ -170,15 +158,16 @@ void LevelEnd::PopFinishLayer(GameScene& scene, bool isRewardLevel)
         }
     }
 
-    SendLevelUMEvent(scene, true);
+    SendLevelUMEvent(true);
     engine::Preferences::Instance().SetInt(GameManager::kOneLevelPlayTimesKey, 0);
 }
 
-void LevelEnd::PopSucceedFinishLayer(GameScene& scene, bool isRewardLevel)
+void LevelEnd::PopSucceedFinishLayer(bool isRewardLevel)
 {
-    if (!At(scene, Stage::WinTip))
+    GameScene& scene = Scene();
+    if (!At(Stage::WinTip))
         return; // the bonus runs once per win
-    sFlow.stage = Stage::WinBonus;
+    mStage = Stage::WinBonus;
     GameManager& gm = GameManager::getInstance();
 
     float wait = 0.0f;
@@ -198,24 +187,25 @@ void LevelEnd::PopSucceedFinishLayer(GameScene& scene, bool isRewardLevel)
     }
 
     engine::Watch alive = scene.AliveWatch();
-    GameScene* s = &scene;
-    const uint64_t serial = sFlow.serial;
+    LevelEnd* self = this;
+    const uint64_t serial = mSerial;
     engine::Sequence seq = engine::Sequence::Create();
     seq.SetLink(alive);
     seq.AppendInterval(wait);
     seq.AppendCallback(
-        [alive, s, serial, isRewardLevel]
+        [alive, self, serial, isRewardLevel]
         {
-            if (alive.Alive() && IsCurrent(*s, serial))
-                OpenWinPopup(*s, isRewardLevel);
+            if (alive.Alive() && self->IsCurrent(serial))
+                self->OpenWinPopup(isRewardLevel);
         });
 }
 
-void LevelEnd::ClickFinishNextBtn(GameScene& scene)
+void LevelEnd::ClickFinishNextBtn()
 {
-    if (!At(scene, Stage::WinPopup))
+    GameScene& scene = Scene();
+    if (!At(Stage::WinPopup))
         return;
-    sFlow.stage = Stage::NextTaken;
+    mStage = Stage::NextTaken;
     GameManager& gm = GameManager::getInstance();
     gm.CurGameCountForSkinGift += 1;
     if (gm.CurGameCountForSkinGift >= gm.PopSkinGiftGameCount)
@@ -232,8 +222,9 @@ void LevelEnd::ClickFinishNextBtn(GameScene& scene)
             if (parent)
             {
                 gm.CurGameCountForSkinGift = 0;
-                if (SkinGift* p = SkinGift::Create(parent, ball, desk, Bind(scene, &SucceedWatchSkinGiftAds),
-                                                   Bind(scene, &CancelWatchSkinGiftAds)))
+                if (SkinGift* p =
+                        SkinGift::Create(parent, ball, desk, Bind(&LevelEnd::SucceedWatchSkinGiftAds),
+                                         Bind(&LevelEnd::CancelWatchSkinGiftAds)))
                 {
                     p->doPanelClickedAction(true);
                     return;
@@ -243,51 +234,54 @@ void LevelEnd::ClickFinishNextBtn(GameScene& scene)
         else
             gm.UEventAds("SkinGift", 2);
     }
-    CancelWatchSkinGiftAds(scene);
+    CancelWatchSkinGiftAds();
 }
 
-void LevelEnd::SucceedWatchSkinGiftAds(GameScene& scene)
+void LevelEnd::SucceedWatchSkinGiftAds()
 {
-    if (!At(scene, Stage::NextTaken))
+    GameScene& scene = Scene();
+    if (!At(Stage::NextTaken))
         return;
-    sFlow.stage = Stage::Leaving;
+    mStage = Stage::Leaving;
     GameManager::getInstance().CurGameCountForSkinGift = 0;
     scene.ReloadDesk();
     scene.ReloadBall();
-    FinishWatchSkinGiftAds(scene);
+    FinishWatchSkinGiftAds();
 }
 
-void LevelEnd::CancelWatchSkinGiftAds(GameScene& scene)
+void LevelEnd::CancelWatchSkinGiftAds()
 {
-    if (!At(scene, Stage::NextTaken))
+    if (!At(Stage::NextTaken))
         return;
-    sFlow.stage = Stage::Leaving;
+    mStage = Stage::Leaving;
     GameManager& gm = GameManager::getInstance();
     // The interstitial's close may come late or twice: only the first, on the
     // live scene and this end, reloads.
-    std::function<void()> reload = Bind(scene, &FinishWatchSkinGiftAds);
+    std::function<void()> reload = Bind(&LevelEnd::FinishWatchSkinGiftAds);
     AdsControl::Gate gate = gm.OfferAd(kNextLevelSlot, [reload](bool) { reload(); });
     if (!gate.IsOpen())
-        FinishWatchSkinGiftAds(scene);
+        FinishWatchSkinGiftAds();
 }
 
-void LevelEnd::FinishWatchSkinGiftAds(GameScene& scene)
+void LevelEnd::FinishWatchSkinGiftAds()
 {
-    if (!At(scene, Stage::Leaving))
+    GameScene& scene = Scene();
+    if (!At(Stage::Leaving))
         return;
-    sFlow.stage = Stage::Done;
+    mStage = Stage::Done;
     scene.ReloadGameScene();
 }
 
 // --- loss ---
 
-void LevelEnd::PopDieLayer(GameScene& scene)
+void LevelEnd::PopDieLayer()
 {
+    GameScene& scene = Scene();
     GameManager& gm = GameManager::getInstance();
     if (gm.IsEndGame)
         return; // already won
     gm.IsEndLayerPoped = true;
-    BeginEnd(scene, Stage::LossOffer);
+    BeginEnd(Stage::LossOffer);
 
     AdsControl::Gate gate = gm.CheckAdGate(kRebornSlot);
     SampleSound2D::PlayEffect("2042");
@@ -296,35 +290,38 @@ void LevelEnd::PopDieLayer(GameScene& scene)
     bool offered = false;
     if (!gm.IsReborned && gate.IsOpen())
         if (engine::Transform* parent = PopupParent(scene))
-            if (DieReborn* p = DieReborn::Create(parent, gate.slot.interval, gate.slot.id,
-                                                 Bind(scene, &RebornGame), Bind(scene, &PopDieLayerNormal)))
+            if (DieReborn* p =
+                    DieReborn::Create(parent, gate.slot.interval, gate.slot.id, Bind(&LevelEnd::RebornGame),
+                                      Bind(&LevelEnd::PopDieLayerNormal)))
             {
                 p->doPanelClickedAction(true);
                 offered = true;
             }
     if (!offered)
-        PopDieLayerNormal(scene);
+        PopDieLayerNormal();
     if (!gateHolds)
         gm.UEventAds("Reborn", 2);
-    SendLevelUMEvent(scene, false);
+    SendLevelUMEvent(false);
 }
 
-void LevelEnd::PopDieLayerNormal(GameScene& scene)
+void LevelEnd::PopDieLayerNormal()
 {
-    if (!At(scene, Stage::LossOffer))
+    GameScene& scene = Scene();
+    if (!At(Stage::LossOffer))
         return;
-    sFlow.stage = Stage::LossPopup;
+    mStage = Stage::LossPopup;
     if (engine::Transform* parent = PopupParent(scene))
-        if (DieSkip* p = DieSkip::Create(parent, Bind(scene, &Replay), Bind(scene, &GoHome),
-                                         Bind(scene, &SkipOneLevel)))
+        if (DieSkip* p = DieSkip::Create(parent, Bind(&LevelEnd::Replay), Bind(&LevelEnd::GoHome),
+                                         Bind(&LevelEnd::SkipOneLevel)))
             p->doPanelClickedAction(true);
 }
 
-void LevelEnd::RebornGame(GameScene& scene)
+void LevelEnd::RebornGame()
 {
-    if (!At(scene, Stage::LossOffer))
+    GameScene& scene = Scene();
+    if (!At(Stage::LossOffer))
         return; // the offer was left: a late reward continues nothing
-    sFlow.stage = Stage::Done;
+    mStage = Stage::Done;
     GameManager& gm = GameManager::getInstance();
     gm.IsReborned = true;
     gm.BallCount = kContinueBalls;
@@ -332,48 +329,36 @@ void LevelEnd::RebornGame(GameScene& scene)
     scene.RefreshLevelBall(gm.BallCount);
 }
 
-void LevelEnd::SkipOneLevel(GameScene& scene)
+void LevelEnd::SkipOneLevel()
 {
-    if (!At(scene, Stage::LossPopup))
+    GameScene& scene = Scene();
+    if (!At(Stage::LossPopup))
         return;
-    sFlow.stage = Stage::Done;
+    mStage = Stage::Done;
     GameManager::getInstance().NextLevel();
     scene.ReloadGameScene();
 }
 
-void LevelEnd::Replay(GameScene& scene)
+void LevelEnd::Replay()
 {
-    if (!At(scene, Stage::LossPopup))
+    GameScene& scene = Scene();
+    if (!At(Stage::LossPopup))
         return;
-    sFlow.stage = Stage::Done;
+    mStage = Stage::Done;
     scene.ReloadGameScene();
 }
 
-void LevelEnd::GoHome(GameScene& scene)
+void LevelEnd::GoHome()
 {
-    if (sFlow.scene != &scene || sFlow.stage == Stage::Done)
+    GameScene& scene = Scene();
+    if (mStage == Stage::None || mStage == Stage::Done)
         return;
-    sFlow.stage = Stage::Done;
+    mStage = Stage::Done;
     scene.GoHomeScene();
 }
 
-void LevelEnd::SendLevelUMEvent(GameScene& scene, bool isSucceed)
+void LevelEnd::SendLevelUMEvent(bool isSucceed)
 {
+    GameScene& scene = Scene();
     GameManager::getInstance().UEventLevelOver(isSucceed, scene.UseCrazy);
-}
-
-void InstallLevelEnd(GameScene& scene)
-{
-    (void)scene;
-    GameScene::Play().popGameFinish = [](GameScene& s, bool isRewardLevel)
-    { LevelEnd::PopFinishLayer(s, isRewardLevel); };
-    GameScene::Play().popDieLayer = [](GameScene& s) { LevelEnd::PopDieLayer(s); };
-    // The wheel opened from the win popup may add diamonds; its close shows
-    // them on the live level screen.
-    FinishNormal::RefreshDiamond = []
-    {
-        GameManager& gm = GameManager::getInstance();
-        if (GameScene* s = gm.IsGameSceneAlive() ? gm.GetGameScene() : nullptr)
-            s->RefreshDiamond();
-    };
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-// What the level scene does once a level has ended: the win (cannon energy,
-// the nice or perfect tip, the bonus for the balls left, the win popup), the
-// way to the next level (skin-gift offer, next-level interstitial, reload in
-// place), the loss (continue offer or lost-level popup), every popup
-// callback, and the level-end analytics.
+// What the level scene does once a level has ended, a part on the scene's
+// root: the win (cannon energy, the nice or perfect tip, the bonus for the
+// balls left, the win popup), the way to the next level (skin-gift offer,
+// next-level interstitial, reload in place), the loss (continue offer or
+// lost-level popup), every popup callback, and the level-end analytics.
 //
 // Each end gets a serial; every callback checks that its scene is alive and
 // that its end is still the one being handled, so a late ad result, a second
@@ -13,22 +13,16 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/Component.h"
+#include "game/FinishNormal.h"
+
 class GameScene;
 
-// Pieces owned by the cannon and the play feedback, plugged in by the
-// program. Empty hooks fall back to the minimum the flow needs.
-struct LevelEndHooks
-{
-    // Ends cannon mode at a win. Empty: the cannon flags are cleared.
-    std::function<void(GameScene&)> closeCrazy;
-    // The perfect (true) or nice (false) tip; runs done(false) when its
-    // animation ends. Empty: done(false) after LevelEnd::kTipSeconds.
-    std::function<void(GameScene&, bool perfect, std::function<void(bool)> done)> showNiceBallTips;
-};
-
-class LevelEnd
+class LevelEnd : public engine::Component
 {
 public:
+    using WheelOpener = FinishNormal::WheelOpener;
+
     static constexpr float kTipSeconds = 1.05f;
     static constexpr float kBonusStep = 0.1f;
     static constexpr float kBonusTail = 0.6f;
@@ -39,31 +33,59 @@ public:
     static constexpr const char* kSkinGiftSlot = "Reward_SkinGift";
     static constexpr const char* kNextLevelSlot = "Full_NextLevel";
 
-    static LevelEndHooks& Hooks();
+    // The daily wheel that the win popup opens, given by the layer above
+    // when the scene is built (empty: the popup's daily button only logs).
+    WheelOpener openDailyWheel;
 
     // Win: called with false by the end check, with true when a gift level's
     // reward breaks. A level is won once.
-    static void PopFinishLayer(GameScene& scene, bool isRewardLevel);
+    void PopFinishLayer(bool isRewardLevel);
     // The ball bonus, then the win popup.
-    static void PopSucceedFinishLayer(GameScene& scene, bool isRewardLevel);
-    static void ClickFinishNextBtn(GameScene& scene);
-    static void SucceedWatchSkinGiftAds(GameScene& scene);
-    static void CancelWatchSkinGiftAds(GameScene& scene);
-    static void FinishWatchSkinGiftAds(GameScene& scene);
+    void PopSucceedFinishLayer(bool isRewardLevel);
+    void ClickFinishNextBtn();
+    void SucceedWatchSkinGiftAds();
+    void CancelWatchSkinGiftAds();
+    void FinishWatchSkinGiftAds();
 
     // Loss: the continue offer when allowed, else the lost-level popup.
-    static void PopDieLayer(GameScene& scene);
-    static void PopDieLayerNormal(GameScene& scene);
-    static void RebornGame(GameScene& scene);
-    static void SkipOneLevel(GameScene& scene);
-    static void Replay(GameScene& scene);
-    static void GoHome(GameScene& scene);
+    void PopDieLayer();
+    void PopDieLayerNormal();
+    void RebornGame();
+    void SkipOneLevel();
+    void Replay();
+    void GoHome();
 
-    static void SendLevelUMEvent(GameScene& scene, bool isSucceed);
+    void SendLevelUMEvent(bool isSucceed);
 
     // The serial of the end being handled (tests).
-    static uint64_t CurrentEnd();
-};
+    uint64_t CurrentEnd() const;
 
-// Fills the level scene's win and loss hooks.
-void InstallLevelEnd(GameScene& scene);
+private:
+    // Where the end being handled stands; each step runs from one stage only.
+    enum class Stage
+    {
+        None,
+        WinTip,    // tip running, bonus not started
+        WinBonus,  // bonus counting down
+        WinPopup,  // win popup open
+        NextTaken, // next pressed; skin-gift offer open or being decided
+        Leaving,   // next-level interstitial or reload under way
+        LossOffer, // continue popup open
+        LossPopup, // lost-level popup open
+        Done,
+    };
+
+    GameScene& Scene();
+    void BeginEnd(Stage stage);
+    // The end the callback was made for is still the one being handled: a
+    // reload clears IsEndLayerPoped, a new end changes the serial.
+    bool IsCurrent(uint64_t serial) const;
+    bool At(Stage stage) const;
+    // A popup or ad callback bound to the live scene and to this end.
+    std::function<void()> Bind(void (LevelEnd::*step)());
+    void OpenWinPopup(bool isRewardLevel);
+
+    GameScene* mScene = nullptr;
+    uint64_t mSerial = 0;
+    Stage mStage = Stage::None;
+};

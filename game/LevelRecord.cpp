@@ -12,26 +12,6 @@ using Json = nlohmann::ordered_json;
 namespace
 {
 
-constexpr std::array<std::string_view, kBlockKindCount> kMeshNames = {
-    "Obstruct_Block",     // 0 cube normal
-    "GlassFilletblock",   // 1 cube glass
-    "Fillet block",       // 2 cube unbreakable
-    "Obstruct_Triangle2", // 3 triangle normal
-    "GlassTriangle",      // 4 triangle glass
-    "Triangle",           // 5 triangle unbreakable
-    "Obstruct_Triangle1", // 6 sharp normal
-    "GlassTriangle1",     // 7 sharp glass
-    "Triangle1",          // 8 sharp unbreakable
-    "Obstruct_Circular",  // 9 ball normal
-    "GlassCircular",      // 10 ball glass
-    "circular",           // 11 ball unbreakable
-    "TNT",                // 12 TNT
-    "Obstruct_Rhombus",   // 13 rhomb normal
-    "GlassFilletblock",   // 14 rhomb glass: shares the cube glass mesh
-    "Rhombus",            // 15 rhomb unbreakable
-    "Jewel",              // 16 diamond
-};
-
 const char* KindName(const Json& v)
 {
     switch (v.type())
@@ -281,14 +261,19 @@ Json FloatText(float v) { return engine::FormatDecimal(static_cast<double>(v)); 
 
 } // namespace
 
-std::string_view BlockMeshName(int type)
-{
-    if (type < 0 || type >= kBlockKindCount)
-        return {};
-    return kMeshNames[static_cast<size_t>(type)];
-}
-
 bool IsKnownBounceType(int bounceType) { return bounceType >= 1 && bounceType <= kBounceTypeCount; }
+
+float NormalizedAngle(float degrees)
+{
+    float z = std::fmod(degrees, 360.0f);
+    if (z < 0)
+        z += 360.0f;
+    // A full turn reads as 0.
+    if (z > 360.0f - 1e-3f || z < 1e-3f)
+        return 0;
+    const float r = std::round(z);
+    return std::fabs(z - r) < 1e-3f ? r : z;
+}
 
 std::optional<int> LevelGroup::Number() const
 {

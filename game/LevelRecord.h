@@ -12,13 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "game/BlockKindTable.h"
+
 // Board size bounds: a larger or empty board is refused before any grid is
 // made (w = 0 would also divide the board scale by zero).
 inline constexpr int kLevelMinSize = 1;
 inline constexpr int kLevelMaxSize = 256;
-
-// Block kinds are 0..16.
-inline constexpr int kBlockKindCount = 17;
 
 // Ranges of the record's numbers: wide for any board an author makes, narrow
 // enough that nothing built from them (a layer's pose, a tween, a body) can
@@ -36,12 +35,13 @@ inline constexpr int kLevelMaxBallCount = 1000;
 // ("UI/Prefabs/GameScene/Reward_{0:D2}"): 1..kBounceTypeCount. 0 means no reward.
 inline constexpr int kBounceTypeCount = 3;
 
-// Mesh name of a block kind (the kind decides the mesh; the file's "mesh" is
-// written for readers of the text and never read back). Empty for an unknown kind.
-std::string_view BlockMeshName(int type);
-
 // Whether a hanging-reward type has a reward template.
 bool IsKnownBounceType(int bounceType);
+
+// A z angle as a level record stores it (a block's "rz", a group's "rz"): in
+// [0, 360), with the few millionths a quaternion round trip leaves snapped
+// to whole degrees.
+float NormalizedAngle(float degrees);
 
 // One block entry: one occupied cell.
 struct LevelBlock

@@ -18,7 +18,6 @@
 #include "game/GameManager.h"
 #include "game/GameRandom.h"
 #include "game/GameScene.h"
-#include "game/GameSceneAim.h"
 
 using engine::Ease;
 using engine::GameObject;
@@ -80,8 +79,9 @@ void ScaleInBoard(GameScene& scene)
 
 } // namespace
 
-void FlySpecialLevelBoard(GameScene& scene, const std::string& text)
+void PlayFeedback::FlySpecialLevelBoard(const std::string& text)
 {
+    GameScene& scene = Scene();
     const engine::Watch alive = scene.AliveWatch();
     GameScene* s = &scene;
     if (text.empty())
@@ -128,8 +128,9 @@ void FlySpecialLevelBoard(GameScene& scene, const std::string& text)
         });
 }
 
-void ShowDragTip(GameScene& scene)
+void PlayFeedback::ShowDragTip()
 {
+    GameScene& scene = Scene();
     GameObject* tip = scene.Node("DragTip");
     if (!tip)
         return;
@@ -160,8 +161,9 @@ void ShowDragTip(GameScene& scene)
     seq.SetLoops(-1);
 }
 
-void HideDragTip(GameScene& scene)
+void PlayFeedback::HideDragTip()
 {
+    GameScene& scene = Scene();
     if (!scene.DragTipIsShow)
         return;
     scene.DragTipIsShow = false;
@@ -190,8 +192,9 @@ void HideDragTip(GameScene& scene)
     tw::Fade(group, 0, kDragTipFade).SetId(tip).SetLink(alive).OnComplete(done);
 }
 
-void ShakeScreen(GameScene& scene)
+void PlayFeedback::ShakeScreen()
 {
+    GameScene& scene = Scene();
     if (scene.mIsScreenShaking)
         return;
     engine::Camera* cam = scene.MainCamera();
@@ -220,8 +223,9 @@ void ShakeScreen(GameScene& scene)
         });
 }
 
-void ShakeWindowStep(GameScene& scene, float dt)
+void PlayFeedback::ShakeWindowStep(float dt)
 {
+    GameScene& scene = Scene();
     GameManager& gm = GameManager::getInstance();
     if (!gm.IsOpenShakePool)
         return;
@@ -230,14 +234,15 @@ void ShakeWindowStep(GameScene& scene, float dt)
     if (scene.mShakePoolUpdateTime + 1e-5f < kShakeWindowSeconds)
         return;
     if (gm.ShakePoolBlockCount >= kShakeMinBlocks)
-        ShakeScreen(scene);
+        ShakeScreen();
     gm.IsOpenShakePool = false;
     gm.ShakePoolBlockCount = 0;
     scene.mShakePoolUpdateTime = 0;
 }
 
-void HapticStep(GameScene& scene, float dt)
+void PlayFeedback::HapticStep(float dt)
 {
+    GameScene& scene = Scene();
     GameManager& gm = GameManager::getInstance();
     if (!gm.IsShakeOnAndroid)
         return;
@@ -248,9 +253,9 @@ void HapticStep(GameScene& scene, float dt)
     scene.mShakeUpdateTimeAndroid = 0;
 }
 
-void ShowNiceBallTips(GameScene& scene, bool isPerfect, std::function<void(bool)> callback,
-                      bool isRewardLevel)
+void PlayFeedback::ShowNiceBallTips(bool isPerfect, std::function<void(bool)> callback, bool isRewardLevel)
 {
+    GameScene& scene = Scene();
     const engine::Watch alive = scene.AliveWatch();
     GameObject* tip = Make(kNiceBallTipTemplate, scene.Node("Canvas"));
     if (!tip)
@@ -295,21 +300,9 @@ void ShowNiceBallTips(GameScene& scene, bool isPerfect, std::function<void(bool)
         });
 }
 
-void InstallFeedback(GameScene& scene)
+GameScene& PlayFeedback::Scene()
 {
-    GameScenePlay& play = GameScene::Play();
-    // Each level load: no dots left over from a ball dropped with the last level.
-    play.showDragTip = [](GameScene& s)
-    {
-        GameSceneAim::SetLineDot(s);
-        ShowDragTip(s);
-    };
-    // The scene hands over the string-table key of the level's kind.
-    play.levelEntry = [](GameScene& s, const std::string& textKey)
-    { FlySpecialLevelBoard(s, textKey.empty() ? std::string() : StringTemplate::Text(textKey)); };
-    play.shakeWindowStep = &ShakeWindowStep;
-    play.hapticStep = &HapticStep;
-    // Installed on a scene already built: its first level missed the hint.
-    if (GameObject* tip = scene.Node("DragTip"); tip && !scene.DragTipIsShow)
-        ShowDragTip(scene);
+    if (!mScene)
+        mScene = GetComponent<GameScene>();
+    return *mScene;
 }

@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
-#include "game/FinishNormal.h"
 #include "home/DailySpin.h"
 #include "home/HomeScene.h"
 
@@ -26,11 +25,8 @@ void RegisterHomeScenes()
         });
 }
 
-void InstallHomeHooks()
+void OpenDailyWheelFromWin(engine::Transform* parent, std::function<void()> onClosed)
 {
-    // The win popup's daily-wheel button reaches the wheel one layer up.
-    FinishNormal::OpenDailyWheel = [](engine::Transform* parent, FinishNormal::Callback onClosed) {
-        if (DailySpin* wheel = DailySpin::Create(parent, "end", std::move(onClosed)))
-            wheel->doPanelClickedAction(true);
-    };
+    if (DailySpin* wheel = DailySpin::Create(parent, "end", std::move(onClosed)))
+        wheel->doPanelClickedAction(true);
 }

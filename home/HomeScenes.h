@@ -5,6 +5,15 @@
 // RegisterGameScenes, which fills in a placeholder only when none is there.
 void RegisterHomeScenes();
 
-// Installs the hooks through which lower layers open home screens (the win
-// popup's daily-wheel button). Called once at start-up.
-void InstallHomeHooks();
+#include <functional>
+
+namespace engine
+{
+class Transform;
+}
+
+// The daily wheel opened from the win popup: made under parent with the entry
+// "end" and shown; onClosed runs when it closes. The level screen is
+// registered with it (LevelSceneSetup::openDailyWheel), which is how the win
+// popup one layer down reaches the wheel.
+void OpenDailyWheelFromWin(engine::Transform* parent, std::function<void()> onClosed);

@@ -112,7 +112,7 @@ public:
     void StartCannonStream(float warmSeconds)
     {
         mScene->OnCrazyShootBtnClicked();
-        Cannon::CannonTouchDown(*mScene, mScene->BallBeginPos);
+        mScene->Cannon()->CannonTouchDown(mScene->BallBeginPos);
         for (int i = 0; i < int(warmSeconds * 60); ++i)
         {
             KeepFiring();
@@ -252,7 +252,7 @@ void BM_LevelSceneAimStep(benchmark::State& state)
     s.OnDragTouchLayer(drag);
     const float dt = Time::FixedDeltaTime();
     for (auto _ : state)
-        GameSceneAim::AimStep(s, dt);
+        s.Aim()->AimStep(dt);
     // The samples of the last preview, as the step computed it.
     Vec2 origin;
     if (GameObject* ballPos = s.Node("BallPos"))

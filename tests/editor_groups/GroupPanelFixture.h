@@ -210,10 +210,7 @@ protected:
     engine::Vec2 Pos(int n) { return Layer(n)->GetRectTransform()->AnchoredPosition(); }
     void PutAt(int n, engine::Vec2 p) { Layer(n)->GetRectTransform()->SetAnchoredPosition(p); }
     // The layer's angle in [0, 360).
-    float Angle(int n)
-    {
-        return EditorParams::NormalizedAngle(Layer(n)->GetTransform()->LocalEulerAngles().z);
-    }
+    float Angle(int n) { return NormalizedAngle(Layer(n)->GetTransform()->LocalEulerAngles().z); }
     void TurnTo(int n, float degrees) { Layer(n)->GetTransform()->SetLocalEulerAngles({0, 0, degrees}); }
 
     static float AngleDiff(float a, float b)

@@ -12,7 +12,7 @@
 #include "engine/core/Routine.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Text.h"
-#include "game/BlockRules.h"
+#include "game/BrekkaNormal.h"
 #include "game/BubbleShoot.h"
 #include "game/EditorParams.h"
 #include "tests/editor_scene/EditorSceneFixture.h"
@@ -524,7 +524,7 @@ TEST_F(PlayTestSceneTest, BallsKnockBlocksLooseWithNoLevelScreenAround)
     for (int x = 0; x < 18; ++x)
         if (BrekkaBlock* b = play->Map()->GetBlock(x, 1))
         {
-            if (BlockRules* rules = b->GetComponent<BlockRules>(); rules && rules->IsCountedLoose())
+            if (auto* normal = dynamic_cast<BrekkaNormal*>(b); normal && normal->IsCountedLoose())
                 ++loose;
         }
         else

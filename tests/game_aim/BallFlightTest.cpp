@@ -10,6 +10,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "game/BrekkaBlock.h"
+#include "game/BrekkaGlass.h"
+#include "game/BrekkaNormal.h"
+#include "game/BrekkaTNT.h"
+#include "game/BrekkaUnbreak.h"
 #include "game/Trajectory.h"
 
 using engine::Vec2;
@@ -313,11 +317,6 @@ protected:
         AimBoardTest::SetUp();
         AimEnvironment::Install(nullptr); // the board's own
     }
-    void TearDown() override
-    {
-        BoardAimEnvironment::Instance().normalBlockDrop = nullptr;
-        AimBoardTest::TearDown();
-    }
 };
 
 TEST_F(BoardEnvironmentTest, KindsComeFromTheBlockComponents)
@@ -344,16 +343,17 @@ TEST_F(BoardEnvironmentTest, KindsComeFromTheBlockComponents)
 TEST_F(BoardEnvironmentTest, BallKnocksARealBlockLooseUnderPlayTypeTwo)
 {
     gm().PlayType = 2;
-    std::vector<engine::GameObject*> dropped;
-    BoardAimEnvironment::Instance().normalBlockDrop = [&](engine::GameObject* b) { dropped.push_back(b); };
-    BrekkaBlock* block = BrekkaBlock::Create<BrekkaCubeNormal>(nullptr);
+    BrekkaCubeNormal* block = BrekkaBlock::Create<BrekkaCubeNormal>(nullptr);
     block->GetTransform()->SetPosition({5, 0, 0});
     Ball* ball = Launch({30, 0}, {0, 0});
     for (int i = 0; i < 20 && ball->Vel0().x > 0; ++i)
         ball->FixedUpdate();
     EXPECT_EQ(block->BlockForceRatio, 200.0f);
     EXPECT_EQ(block->BlockRigidBody->BodyType(), engine::RigidbodyType2D::Dynamic);
-    EXPECT_EQ(dropped, std::vector<engine::GameObject*>{block->GetGameObject()});
+    // The block's own drop has run: counted loose once, flashing, its fall under way.
+    EXPECT_TRUE(block->IsCountedLoose());
+    EXPECT_TRUE(block->IsChangeColor());
+    EXPECT_EQ(gm().OnDeskBlockCount, 1);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -69,18 +70,6 @@ protected:
         RecordSounds(false);
     }
 
-    // The level screen on a level, with the aiming and the feedback installed.
-    GameScene* Open(int level)
-    {
-        GameScene* s = LevelSceneTest::Open(level);
-        if (s)
-        {
-            InstallAim(*s);
-            InstallFeedback(*s);
-        }
-        return s;
-    }
-
     static PointerEventData At(Vec2 screen)
     {
         PointerEventData ped;
@@ -103,13 +92,13 @@ protected:
         PointerEventData ped = At(p);
         s.OnTouchTouchLayerEnd(ped);
     }
-    static void Step(GameScene& s) { GameSceneAim::AimStep(s, Time::FixedDeltaTime()); }
+    static void Step(GameScene& s) { s.Aim()->AimStep(Time::FixedDeltaTime()); }
 
     // The pull a drag between two screen points gives, computed apart from the handlers.
     static Vec2 PullFor(GameScene& s, Vec2 from, Vec2 to)
     {
-        const Vec3 a = GameSceneAim::Screen2World(s, from);
-        const Vec3 b = GameSceneAim::Screen2World(s, to);
+        const Vec3 a = s.Screen2World(from);
+        const Vec3 b = s.Screen2World(to);
         Trajectory::AimSettings set;
         set.velocityRatio = s.VelocityRatio;
         set.maxTouchOffsetDistance = s.MaxTouchOffsetDistance;
@@ -258,7 +247,7 @@ TEST_F(AimwireTest, PreviewDotsFollowTheTrajectoryAndParkOnRelease)
     GameObject* layer = s->Node("DotLayer");
     ASSERT_NE(layer, nullptr);
     for (int i : {0, 34, 99})
-        EXPECT_NE(GameSceneAim::Dot(*s, i), nullptr) << i;
+        EXPECT_NE(s->Aim()->Dot(i), nullptr) << i;
 
     Down(*s, kPress);
     Drag(*s, kPull);
@@ -271,7 +260,7 @@ TEST_F(AimwireTest, PreviewDotsFollowTheTrajectoryAndParkOnRelease)
     RectTransform* layerRect = layer->GetRectTransform();
     for (int i = 0; i < s->ShowLineDotCount; ++i)
     {
-        GameObject* dot = GameSceneAim::Dot(*s, i);
+        GameObject* dot = s->Aim()->Dot(i);
         ASSERT_NE(dot, nullptr);
         if (i < static_cast<int>(want.points.size()))
         {
@@ -290,7 +279,7 @@ TEST_F(AimwireTest, PreviewDotsFollowTheTrajectoryAndParkOnRelease)
 
     Up(*s, kPull);
     for (int i = 0; i < s->LineDotCount; ++i)
-        EXPECT_FALSE(GameSceneAim::Dot(*s, i)->ActiveSelf()) << i;
+        EXPECT_FALSE(s->Aim()->Dot(i)->ActiveSelf()) << i;
 }
 
 TEST_F(AimwireTest, TouchesThatTakeNoBall)
@@ -327,11 +316,11 @@ TEST_F(AimwireTest, ReloadDropsTheHeldBallAndParksTheDots)
     Step(*s);
     GameObject* held = s->CurrentBallObj.Get();
     ASSERT_NE(held, nullptr);
-    ASSERT_TRUE(GameSceneAim::Dot(*s, 3)->ActiveSelf());
+    ASSERT_TRUE(s->Aim()->Dot(3)->ActiveSelf());
     ASSERT_TRUE(s->ReloadGameScene());
     EXPECT_EQ(s->CurrentBallObj.Get(), nullptr);
     EXPECT_FALSE(s->HaveBall);
-    EXPECT_FALSE(GameSceneAim::Dot(*s, 3)->ActiveSelf());
+    EXPECT_FALSE(s->Aim()->Dot(3)->ActiveSelf());
     Up(*s, kPull);
     EXPECT_EQ(Launches(), 0);
 }
@@ -364,12 +353,10 @@ TEST_F(AimwireTest, MouseDragOnTheScreenLaunchesAndScreenshotsShowAimAndFlight)
     EXPECT_TRUE(std::filesystem::exists(ShotDir() / "flight.png"));
 }
 
-TEST_F(AimwireTest, CannonInstalledInFrontLeavesAimingToNormalMode)
+TEST_F(AimwireTest, CannonModeLeavesTheAimingOutAndNormalModeAimsOnce)
 {
     GameScene* s = Open(1);
     ASSERT_NE(s, nullptr);
-    InstallCannon(*s);
-    InstallAim(*s); // again: must not chain the aiming to itself or drop the cannon
     const int balls = gm().BallCount;
     // In cannon mode the touch takes no ball to aim.
     gm().IsCrazy = true;
@@ -388,6 +375,66 @@ TEST_F(AimwireTest, CannonInstalledInFrontLeavesAimingToNormalMode)
     EXPECT_EQ(gm().BallCount, balls - 1);
 }
 
+// The preview dots under "DotLayer", by name.
+int LineDotsUnder(GameScene& s)
+{
+    int n = 0;
+    for (const auto& child : s.Node("DotLayer")->Children())
+        n += child->Name().rfind("lineDot", 0) == 0;
+    return n;
+}
+
+// The level screen is built the same way at every visit: its parts are its
+// own, so a second visit in the same run holds the same 100 dots, logs
+// nothing the first did not, and one touch is still one aimed ball.
+TEST_F(AimwireTest, SecondVisitIsExactlyTheFirst)
+{
+    struct Visit
+    {
+        int dots = 0;
+        std::vector<std::string> warnings;
+        int touchSounds = 0;
+        int launches = 0;
+    };
+    auto visit = [&]
+    {
+        Visit v;
+        Log::SetSink(
+            [](LogLevel level, std::string_view line, void* user)
+            {
+                if (level >= LogLevel::Warning)
+                    static_cast<std::vector<std::string>*>(user)->emplace_back(line);
+            },
+            &v.warnings);
+        sounds.clear();
+        GameScene* s = Open(1);
+        Log::SetSink(nullptr, nullptr);
+        if (!s)
+            return v;
+        Engine::Instance().RunFrames(2);
+        v.dots = LineDotsUnder(*s);
+        EXPECT_EQ(s->Aim()->DotCount(), s->LineDotCount);
+        Down(*s, kPress);
+        Drag(*s, kPull);
+        Step(*s);
+        Up(*s, kPull);
+        v.touchSounds = Count("2018");
+        v.launches = Launches();
+        return v;
+    };
+    const Visit first = visit();
+    const Visit second = visit();
+    for (const Visit* v : {&first, &second})
+    {
+        EXPECT_EQ(v->dots, 100);
+        EXPECT_EQ(v->touchSounds, 1);
+        EXPECT_EQ(v->launches, 1);
+    }
+    EXPECT_EQ(second.warnings, first.warnings);
+    for (const std::string& w : second.warnings)
+        EXPECT_EQ(w.find("already set"), std::string::npos) << w;
+}
+
 // --- feedback ---
 
 TEST_F(AimwireTest, ShakeWindowShakesOnFifteenBlocksAndRestsAfterwards)
@@ -400,7 +447,7 @@ TEST_F(AimwireTest, ShakeWindowShakesOnFifteenBlocksAndRestsAfterwards)
         for (int i = 0; i < blocks; ++i)
             gm().PushBlockToShakePool();
         for (int i = 0; i < 10; ++i)
-            ShakeWindowStep(*s, dt);
+            s->Feedback()->ShakeWindowStep(dt);
         EXPECT_FALSE(gm().IsOpenShakePool);
         EXPECT_EQ(gm().ShakePoolBlockCount, 0);
         return TweenManager::Instance().Kill(GameScene::kShakeTweenId) > 0;
@@ -420,13 +467,13 @@ TEST_F(AimwireTest, CameraShakeMovesTheCameraAndReloadKillsIt)
     Transform* cam = s->MainCamera()->GetTransform();
     const Vec3 rest = cam->Position();
     gm().IsShake = false; // the camera shakes whatever the haptics switch says
-    ShakeScreen(*s);
+    s->Feedback()->ShakeScreen();
     EXPECT_TRUE(s->mIsScreenShaking);
     Engine::Instance().RunFrames(2);
     const Vec3 moved = cam->Position();
     EXPECT_GT(moved.y, rest.y);
     EXPECT_LE(std::fabs(moved.x - rest.x), 0.15f + 1e-4f);
-    ShakeScreen(*s); // ignored while shaking
+    s->Feedback()->ShakeScreen(); // ignored while shaking
     ASSERT_TRUE(s->ReloadGameScene());
     EXPECT_FALSE(s->mIsScreenShaking);
     EXPECT_EQ(cam->Position(), rest);
@@ -434,7 +481,7 @@ TEST_F(AimwireTest, CameraShakeMovesTheCameraAndReloadKillsIt)
     EXPECT_EQ(cam->Position(), rest);
 
     // Played out, it comes back to rest and allows the next shake after 1 s more.
-    ShakeScreen(*s);
+    s->Feedback()->ShakeScreen();
     Engine::Instance().RunFrames(18);
     EXPECT_EQ(cam->Position(), rest);
     EXPECT_TRUE(s->mIsScreenShaking);
@@ -462,7 +509,7 @@ TEST_F(AimwireTest, HapticTicksAtMostOncePerHalfSecond)
         s->mShakeUpdateTimeAndroid = 0;
         gm().TapticImpact();
         for (int i = 0; i < c.stepsBetween; ++i)
-            HapticStep(*s, dt);
+            s->Feedback()->HapticStep(dt);
         gm().TapticImpact();
         EXPECT_EQ(platform.haptics, c.ticks) << c.stepsBetween << (c.on ? " on" : " off");
     }
@@ -477,7 +524,7 @@ TEST_F(AimwireTest, DragHintShowsAtLoadHidesAtTouchAndRestartsCleanly)
     EXPECT_TRUE(s->DragTipIsShow);
     EXPECT_TRUE(tip->ActiveSelf());
     // A second show replaces the first: one fade and one endless sequence.
-    ShowDragTip(*s);
+    s->Feedback()->ShowDragTip();
     Engine::Instance().RunFrames(30);
     EXPECT_NEAR(tip->GetComponent<CanvasGroup>()->Alpha(), 1.0f, 1e-4f);
     Down(*s, kPress);
@@ -486,8 +533,8 @@ TEST_F(AimwireTest, DragHintShowsAtLoadHidesAtTouchAndRestartsCleanly)
     EXPECT_FALSE(tip->ActiveSelf());
     GameObject* arrow = s->Node("DragArrow");
     EXPECT_EQ(arrow->GetRectTransform()->SizeDelta(), Vec2(50, 40));
-    ShowDragTip(*s);
-    ShowDragTip(*s);
+    s->Feedback()->ShowDragTip();
+    s->Feedback()->ShowDragTip();
     EXPECT_EQ(TweenManager::Instance().Kill(static_cast<const void*>(tip)), 2);
 }
 
@@ -505,7 +552,7 @@ TEST_F(AimwireTest, EntryBoardOnBossAndGiftLevelsOnly)
         return n;
     };
     EXPECT_EQ(boards(), 0);
-    FlySpecialLevelBoard(*s, "Boss level");
+    s->Feedback()->FlySpecialLevelBoard("Boss level");
     ASSERT_EQ(boards(), 1);
     GameObject* text = VornUtils::FindGameObjectByNameInAllChildren(s->Node("Canvas"), "Bg");
     ASSERT_NE(text, nullptr);
@@ -559,8 +606,8 @@ TEST_F(AimwireTest, WinTipHandsOverAfterItsSequence)
     {
         int calls = 0;
         bool got = !c.reward;
-        ShowNiceBallTips(
-            *s, c.perfect,
+        s->Feedback()->ShowNiceBallTips(
+            c.perfect,
             [&](bool reward)
             {
                 ++calls;

@@ -26,10 +26,13 @@
 #include "framework/VornUtils.h"
 #include "game/AimEnvironment.h"
 #include "game/Ball.h"
-#include "game/BlockRules.h"
 #include "game/BrekkaBlock.h"
 #include "game/BrekkaBounce.h"
+#include "game/BrekkaGlass.h"
 #include "game/BrekkaMap.h"
+#include "game/BrekkaNormal.h"
+#include "game/BrekkaTNT.h"
+#include "game/BrekkaUnbreak.h"
 #include "game/EditorParams.h"
 #include "game/GameRandom.h"
 #include "tests/game_state/GameStateFixture.h"
@@ -70,7 +73,6 @@ protected:
         engine::Time::SetFixedDeltaTime(kDt);
         GameStateTest::SetUp();
         AimEnvironment::Install(nullptr);
-        InstallBlockRuleHandlers();
         gm().PlayType = 1;
         gm().CurrentLevel = 7;
         gm().IsShake = true;
@@ -82,11 +84,6 @@ protected:
 
     void TearDown() override
     {
-        BoardAimEnvironment& env = BoardAimEnvironment::Instance();
-        env.normalBlockDrop = nullptr;
-        env.tntExplosion = nullptr;
-        env.rewardHit = nullptr;
-        BrekkaMap::BounceCreator() = nullptr;
         engine::Engine::Instance().ResetForTests();
         engine::Physics2D::ResetWorld();
         engine::Physics2D::SetGravity(engine::PhysicsWorld::kDefaultGravity);
@@ -101,13 +98,12 @@ protected:
 
     static bool Played(const char* key) { return SampleSound2D::SoundKeys().count(key) != 0; }
 
-    // A block of a kind at a world point under parent, with its rules on.
+    // A block of a kind at a world point under parent; its kind brings its rules.
     template <typename T> T* Put(Vec2 at, engine::Transform* parent = nullptr)
     {
         T* b = BrekkaBlock::Create<T>(parent);
         b->GetTransform()->SetPosition({at.x, at.y, 0});
         b->SetBlockColor({0.2f, 0.4f, 0.9f, 1});
-        BlockRules::Of(b->GetGameObject());
         return b;
     }
 
@@ -148,7 +144,7 @@ TEST_F(BlockRulesTest, BallKnockedBlockIsCountedOnceScoresAndGoesTwoSecondsAfter
     GameObject* ball = GameObject::Create("Ball");
     ball->SetTag("Ball");
     ballContact.gameObject = ball;
-    b->GetComponent<BlockRules>()->OnCollisionEnter2D(ballContact);
+    b->OnCollisionEnter2D(ballContact);
     BoardAimEnvironment::Instance().DoNormalBlockDrop(h.Get());
     EXPECT_EQ(gm().OnDeskBlockCount, 1);
 
@@ -237,11 +233,11 @@ TEST_F(BlockRulesTest, ContactSpinByPlayType)
         engine::Collision2D hit;
         hit.gameObject = other->GetGameObject();
         hit.relativeVelocity = {1000, 0}; // a fast contact: the spin stays capped
-        self->GetComponent<BlockRules>()->OnCollisionEnter2D(hit);
+        self->OnCollisionEnter2D(hit);
         EXPECT_EQ(other->BlockRigidBody->BodyType(), RigidbodyType2D::Dynamic);
         EXPECT_FLOAT_EQ(other->BlockForceRatio, c.otherRatio);
         EXPECT_EQ(other->IsChangeColor(), c.dropped);
-        EXPECT_TRUE(other->GetComponent<BlockRules>()->IsCountedLoose());
+        EXPECT_TRUE(other->IsCountedLoose());
         if (c.playType == 1)
         {
             EXPECT_LE(std::abs(other->BlockRigidBody->AngularVelocity()),
@@ -345,7 +341,7 @@ TEST_F(BlockRulesTest, GlassShattersOnlyForBallsLooseBlocksAndBodilessColliders)
         engine::Collider2DHit hit;
         hit.gameObject = other;
         hit.collider = other->GetComponent<engine::Collider2D>();
-        glass->GetComponent<BlockRules>()->OnTriggerEnter2D(hit);
+        glass->OnTriggerEnter2D(hit);
         EXPECT_EQ(Gone(hg), c.shatters);
         EXPECT_EQ(Played("2027") || Played("2028"), c.shatters);
         if (!c.shatters)
@@ -403,10 +399,10 @@ protected:
         gm().IsGiftLevel = true;
         map = GameObject::Create("BrekkaMap");
         map->GetTransform()->SetPosition({-8.5f, -2, 0});
+        RegisterBounceKinds();
         nail = VornUtils::Instantiate(BrekkaMap::kNailTemplate, map->GetTransform());
         ASSERT_NE(nail, nullptr);
-        engine::Component* made = BrekkaMap::BounceCreator()(1, map->GetTransform(), nail);
-        reward = dynamic_cast<BrekkaBounce*>(made);
+        reward = BrekkaBounce::Create(1, map->GetTransform(), nail);
         ASSERT_NE(reward, nullptr);
         for (int i = 0; i < 3; ++i)
         {

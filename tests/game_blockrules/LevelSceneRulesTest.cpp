@@ -20,7 +20,6 @@
 #include "framework/UGUIAtlas.h"
 #include "game/AimEnvironment.h"
 #include "game/Ball.h"
-#include "game/BlockRules.h"
 #include "game/BrekkaBlock.h"
 #include "game/BrekkaBounce.h"
 #include "game/BrekkaMap.h"
@@ -38,44 +37,69 @@ class LevelSceneRulesTest : public LevelSceneTest
 protected:
     LevelSceneRulesTest() : LevelSceneTest("game_blockrules", false) {}
 
-    void SetUp() override
+    // The bare screen has no level end: the game state's wins reach this
+    // link, which records them and hands the refreshes on to the screen.
+    class RecordingLink : public GameSceneLink
     {
-        LevelSceneTest::SetUp();
-        // The reward maker has to be in place before a gift level's board is built.
-        InstallBlockRuleHandlers();
-    }
+    public:
+        void RefreshLevelBlockProgress(float ratio) override { scene->RefreshLevelBlockProgress(ratio); }
+        void RefreshLevelBallCount(int ballCount) override { scene->RefreshLevelBallCount(ballCount); }
+        void RefreshScore(int score) override { scene->RefreshScore(score); }
+        void PopGameFinish(bool isRewardLevel) override { finishes->push_back(isRewardLevel); }
+        void PopDieLayer() override {}
+        GameScene* scene = nullptr;
+        std::vector<bool>* finishes = nullptr;
+    };
 
     GameScene* Open(int level)
     {
         GameScene* s = LevelSceneTest::Open(level);
         if (s)
         {
-            // The level screen's registration installs the gameplay; the
-            // install again is harmless, and the win flow is recorded here.
-            InstallBlockRules(*s);
-            GameScene::Play().popGameFinish = [this](GameScene&, bool isReward) { finishes.push_back(isReward); };
+            mLink.scene = s;
+            mLink.finishes = &finishes;
+            gm().SetGameScene(s, &mLink, s->AliveWatch());
         }
         return s;
     }
 
     std::vector<bool> finishes;
+    RecordingLink mLink;
 };
 
-TEST_F(LevelSceneRulesTest, EveryBlockOfTheBoardGetsItsRulesAndAReloadedBoardToo)
+// A block the ball knocks loose right after its board was built, before
+// any frame has run, falls, scores and is counted as its kind says.
+TEST_F(LevelSceneRulesTest, BoardBlocksObeyTheirRulesFromTheStartAndAReloadedBoardsToo)
 {
     GameScene* s = Open(1);
     ASSERT_NE(s, nullptr);
-    Engine::Instance().RunFrames(2);
-    auto blocks = s->MapObject()->GetComponentsInChildren<BrekkaBlock>(true);
-    ASSERT_FALSE(blocks.empty());
-    for (BrekkaBlock* b : blocks)
-        EXPECT_NE(b->GetComponent<BlockRules>(), nullptr) << b->typeNumber();
-
-    Preferences::Instance().SetInt(GameManager::kLevelIndexKey, 2);
-    ASSERT_TRUE(s->ReloadGameScene());
-    Engine::Instance().RunFrames(2);
-    for (BrekkaBlock* b : s->MapObject()->GetComponentsInChildren<BrekkaBlock>(true))
-        EXPECT_NE(b->GetComponent<BlockRules>(), nullptr) << b->typeNumber();
+    for (int level : {1, 2})
+    {
+        SCOPED_TRACE(level);
+        if (level != 1)
+        {
+            Preferences::Instance().SetInt(GameManager::kLevelIndexKey, level);
+            ASSERT_TRUE(s->ReloadGameScene());
+        }
+        BrekkaBlock* normal = nullptr;
+        for (BrekkaBlock* b : s->MapObject()->GetComponentsInChildren<BrekkaBlock>(true))
+            if (b->IsNormal())
+                normal = b;
+        ASSERT_NE(normal, nullptr);
+        Handle<GameObject> h = normal->GetGameObject();
+        const int fallen = gm().GetBlockCount();
+        gm().OnDeskBallCount = 1; // a ball in flight holds the end check off
+        normal->BlockRigidBody->SetBodyType(RigidbodyType2D::Dynamic);
+        gm().AddDynamicBlock(normal->GetGameObject());
+        BoardAimEnvironment::Instance().DoNormalBlockDrop(normal->GetGameObject());
+        EXPECT_TRUE(normal->IsChangeColor());
+        EXPECT_EQ(gm().OnDeskBlockCount, 1);
+        Engine::Instance().RunFrames(150); // 2.5 s of headless frames
+        EXPECT_TRUE(!h.Get() || h.Get()->IsDestroyed());
+        // It may have knocked others loose on its way down.
+        EXPECT_GT(gm().GetBlockCount(), fallen);
+        gm().OnDeskBallCount = 0;
+    }
 }
 
 TEST_F(LevelSceneRulesTest, PendingFallsOfAReplacedBoardTouchNothingOfTheNext)
@@ -135,12 +159,10 @@ TEST_F(LevelSceneRulesTest, GiftLevelHangsItsRewardAndBreakingItWinsTheLevel)
     EXPECT_EQ(s->MapObject()->GetComponentInChildren<BrekkaBounce>(true), nullptr);
 }
 
-TEST_F(LevelSceneRulesTest, GiftBoardBuiltBeforeTheInstallGetsItsRewardOnTheNail)
+TEST_F(LevelSceneRulesTest, GiftBoardHangsItsRewardOnTheNailAsItIsBuilt)
 {
-    BrekkaMap::BounceCreator() = nullptr;
     GameScene* s = Open(5);
     ASSERT_NE(s, nullptr);
-    Engine::Instance().RunFrames(1);
     auto* reward = s->MapObject()->GetComponentInChildren<BrekkaBounce>(true);
     ASSERT_NE(reward, nullptr);
     EXPECT_EQ(reward->FixedObject.Get()->Name(), "FixedBossNail");

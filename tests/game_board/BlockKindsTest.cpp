@@ -7,6 +7,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
 #include "game/BrekkaBlock.h"
+#include "game/BrekkaGlass.h"
+#include "game/BrekkaNormal.h"
+#include "game/BrekkaTNT.h"
+#include "game/BrekkaUnbreak.h"
 #include "game/BrekkaUtils.h"
 
 using namespace engine;

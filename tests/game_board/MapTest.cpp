@@ -6,7 +6,7 @@
 #include "game/BrekkaBlock.h"
 #include "game/BrekkaMap.h"
 #include "game/EditorParams.h"
-#include "game/EditorHooks.h"
+#include "game/MapEditorInputs.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Dropdown.h"
@@ -330,26 +330,36 @@ TEST_F(BoardTest, LightSweepTurnsOnceAndFadesOnTheLightGroupOnly)
     }
 }
 
+// An editor scene as the map sees it: the scene that hands over its inputs.
+class FakeEditorScene : public Component, public MapEditorInputs
+{
+public:
+    Inputs MapPropertyInputs() override
+    {
+        ++asked;
+        return inputs;
+    }
+    Inputs inputs;
+    int asked = 0;
+};
+
 TEST_F(BoardTest, EditorMapShowsItsPropertiesInTheEditorInputs)
 {
     GameObject* editor = GameObject::CreateUI("EditorScene");
-    auto* scene = editor->AddComponent<Image>();
+    auto* scene = editor->AddComponent<FakeEditorScene>();
     auto* ball = GameObject::CreateUI("BallCountInput", editor->GetTransform())->AddComponent<InputField>();
     auto* light = GameObject::CreateUI("LightInput", editor->GetTransform())->AddComponent<InputField>();
     auto* bounce = GameObject::CreateUI("BounceTypes", editor->GetTransform())->AddComponent<Dropdown>();
     for (int i = 0; i < 4; ++i)
         bounce->options.push_back({std::to_string(i)});
-    EditorHooks::MapInputsOf() = [&](Component& es) {
-        EXPECT_EQ(&es, scene);
-        return EditorHooks::MapInputs{ball, light, bounce};
-    };
+    scene->inputs = {ball, light, bounce};
     LevelRecord r = Board(3, 3);
     r.ballCount = 12;
     r.lightGourp = 2;
     r.bounceType = 3;
     BrekkaMap* map = BrekkaMap::CreateByJson(mRoot->GetTransform(), r.ToJson(), scene, true, "test", nullptr);
-    EditorHooks::MapInputsOf() = nullptr;
     ASSERT_NE(map, nullptr);
+    EXPECT_EQ(scene->asked, 1);
     EXPECT_EQ(ball->GetText(), "12");
     EXPECT_EQ(light->GetText(), "2");
     EXPECT_EQ(bounce->Value(), 3);

@@ -65,15 +65,12 @@ protected:
         Preferences::Instance().SetInt(GameManager::kCrazyEnergyKey, energy);
         GameScene* s = LevelSceneTest::Open(level);
         if (s)
-        {
-            InstallCannon(*s);
             s->RefreshCrazyBtn();
-        }
         return s;
     }
 
     // The touch that starts the cannon, at the launcher.
-    static void TouchDown(GameScene& s) { Cannon::CannonTouchDown(s, s.BallBeginPos); }
+    static void TouchDown(GameScene& s) { s.Cannon()->CannonTouchDown(s.BallBeginPos); }
 
     bool BridgeHas(const std::string& line) const
     {
@@ -214,7 +211,7 @@ TEST_F(CannonSkillTest, DragsTurnTheCannonTwoDegreesAnEventUpToTheLimit)
     for (const Case& c : cases)
     {
         for (int i = 0; i < c.events; ++i)
-            Cannon::CannonDrag(*s, s->PreTouchPos + Vec3(c.dx, 0, 0));
+            s->Cannon()->CannonDrag(s->PreTouchPos + Vec3(c.dx, 0, 0));
         EXPECT_FLOAT_EQ(s->CurrentPaoRotateZ, c.angle) << c.dx;
         // Aim along the barrel at full pull: from the muzzle back through the cannon.
         const float rad = c.angle * 3.14159265f / 180.0f;
@@ -222,39 +219,34 @@ TEST_F(CannonSkillTest, DragsTurnTheCannonTwoDegreesAnEventUpToTheLimit)
         EXPECT_NEAR(s->TouchOffset.y, -std::cos(rad) * s->MaxTouchOffsetDistance, 1e-2f) << c.dx;
     }
     // Closing puts the cannon straight again and ignores the rest of that touch.
-    Cannon::CloseCrazy(*s);
+    s->Cannon()->CloseCrazy();
     EXPECT_EQ(s->CurrentPaoRotateZ, 0.0f);
-    Cannon::CannonDrag(*s, s->PreTouchPos + Vec3(1, 0, 0));
+    s->Cannon()->CannonDrag(s->PreTouchPos + Vec3(1, 0, 0));
     EXPECT_EQ(s->CurrentPaoRotateZ, 0.0f);
 }
 
 TEST_F(CannonSkillTest, TouchLayerGoesToTheCannonWhileItIsArmedOrFiring)
 {
-    // The aiming's handlers, installed before: they must keep every event
-    // outside cannon mode and the touch-downs, and lose drags and releases
-    // to the cannon while it fires.
-    std::vector<std::string> aiming;
-    GameScenePlay& play = GameScene::Play();
-    play.touchBegin = [&](GameScene&, PointerEventData&) { aiming.push_back("down"); };
-    play.drag = [&](GameScene&, PointerEventData&) { aiming.push_back("drag"); };
-    play.touchEnd = [&](GameScene&, PointerEventData&) { aiming.push_back("up"); };
+    // The aiming keeps every event outside cannon mode; while the cannon is
+    // armed or firing, the touch-down starts it and the drags and the release
+    // are the cannon's: the aiming takes no ball.
     GameScene* s = Open(1, GameManager::kMaxCrazyEnergy);
     ASSERT_NE(s, nullptr);
-    InstallCannon(*s); // a second install changes nothing
     PointerEventData ped;
     ped.position = {384, 700};
 
     s->OnTouchTouchLayerBegin(ped);
+    EXPECT_NE(s->CurrentBallObj.Get(), nullptr); // held by the aiming
     s->OnDragTouchLayer(ped);
     s->OnTouchTouchLayerEnd(ped);
-    EXPECT_EQ(aiming, (std::vector<std::string>{"down", "drag", "up"}));
+    EXPECT_EQ(s->CurrentBallObj.Get(), nullptr); // no pull: dropped
     EXPECT_TRUE(mShots.empty());
 
-    aiming.clear();
     s->OnCrazyShootBtnClicked();
     s->OnTouchTouchLayerBegin(ped);
     EXPECT_TRUE(gm().IsCrazy);
     EXPECT_EQ(mShots.size(), 1u);
+    EXPECT_EQ(s->CurrentBallObj.Get(), nullptr);
     ped.position.x += 40; // right: clockwise
     s->OnDragTouchLayer(ped);
     EXPECT_FLOAT_EQ(s->CurrentPaoRotateZ, -2.0f);
@@ -263,7 +255,8 @@ TEST_F(CannonSkillTest, TouchLayerGoesToTheCannonWhileItIsArmedOrFiring)
     EXPECT_FLOAT_EQ(s->CurrentPaoRotateZ, 0.0f);
     s->OnTouchTouchLayerEnd(ped);
     EXPECT_TRUE(gm().IsCrazy);
-    EXPECT_EQ(aiming, std::vector<std::string>{"down"});
+    EXPECT_EQ(mShots.size(), 1u);
+    EXPECT_EQ(s->CurrentBallObj.Get(), nullptr);
 }
 
 TEST_F(CannonSkillTest, ButtonIgnoredOnceTheLevelHasEnded)
@@ -329,7 +322,7 @@ TEST_F(CannonSkillTest, RewardedAdFillsTheBarAndTheNextPressFires)
     EXPECT_TRUE(BridgeHas("UEvent_ad|type,Skill,result,1"));
     EXPECT_EQ(gm().CrazyEnergy, 100);
     EXPECT_EQ(Preferences::Instance().GetInt(GameManager::kCrazyEnergyKey, -1), 100);
-    EXPECT_EQ(Preferences::Instance().GetInt(Cannon::kWatchSkillAdsKey, -1), 1);
+    EXPECT_EQ(Preferences::Instance().GetInt(CannonSkill::kWatchSkillAdsKey, -1), 1);
     EXPECT_FALSE(TarvikHelper::GetOneTime("CannonRewardAdsCD"));
     EXPECT_TRUE(s->IsCrazyEnergyFull);
     EXPECT_EQ(s->NodeComponent<Image>("CrazyShootBg")->sprite, GameSprite("CrazyShootBg02"));
@@ -337,7 +330,7 @@ TEST_F(CannonSkillTest, RewardedAdFillsTheBarAndTheNextPressFires)
     s->OnCrazyShootBtnClicked();
     EXPECT_TRUE(gm().IsReadyCrazy);
     EXPECT_TRUE(BridgeHas("UEvent_Skill|levelid,1,loop,0,pay,1,result,1"));
-    EXPECT_EQ(Preferences::Instance().GetInt(Cannon::kWatchSkillAdsKey, -1), 0);
+    EXPECT_EQ(Preferences::Instance().GetInt(CannonSkill::kWatchSkillAdsKey, -1), 0);
     TouchDown(*s);
     EXPECT_TRUE(gm().IsCrazy);
     EXPECT_EQ(mShots.size(), 1u);
@@ -352,7 +345,7 @@ TEST_F(CannonSkillTest, AdCompletingAfterTheSceneIsGoneStillStoresTheRefill)
     World::Instance().Reset();
     platform.pendingReward(true);
     EXPECT_EQ(Preferences::Instance().GetInt(GameManager::kCrazyEnergyKey, -1), 100);
-    EXPECT_EQ(Preferences::Instance().GetInt(Cannon::kWatchSkillAdsKey, -1), 1);
+    EXPECT_EQ(Preferences::Instance().GetInt(CannonSkill::kWatchSkillAdsKey, -1), 1);
 }
 
 TEST_F(CannonSkillTest, NoOfferShowsTheToast)
@@ -377,7 +370,7 @@ TEST_F(CannonSkillTest, NoOfferShowsTheToast)
         ASSERT_NE(tips, nullptr);
         auto* text = tips->GetGameObject()->GetComponentInChildren<engine::Text>(true);
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->GetText(), StringTemplate::Text(Cannon::kNoAdTipKey));
+        EXPECT_EQ(text->GetText(), StringTemplate::Text(CannonSkill::kNoAdTipKey));
         EXPECT_FALSE(gm().IsReadyCrazy);
         EXPECT_EQ(gm().CrazyEnergy, 75);
         TarvikHelper::SetOneTime("CannonRewardAdsCD", 0);
@@ -396,7 +389,7 @@ TEST_F(CannonSkillTest, ScreenshotsArmedAndMidStream)
     Engine::Instance().RunFrames(2);
     TouchDown(*s);
     for (int i = 0; i < 6; ++i)
-        Cannon::CannonDrag(*s, s->PreTouchPos + Vec3(1, 0, 0));
+        s->Cannon()->CannonDrag(s->PreTouchPos + Vec3(1, 0, 0));
     Engine::Instance().RunFrames(45);
     Display::Instance().RequestScreenshot("cannon-stream");
     Engine::Instance().RunFrames(2);

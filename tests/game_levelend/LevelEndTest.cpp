@@ -29,7 +29,9 @@
 #include "framework/LevelTemplate.h"
 #include "framework/LoadingScene.h"
 #include "framework/SampleSound2D.h"
+#include "framework/StringTemplate.h"
 #include "framework/UGUIAtlas.h"
+#include "framework/VornUtils.h"
 #include "game/DieReborn.h"
 #include "game/DieSkip.h"
 #include "game/FinishDiamond.h"
@@ -65,8 +67,6 @@ protected:
     GameScene* Open(int level)
     {
         GameScene* s = LevelSceneTest::Open(level);
-        if (s)
-            InstallLevelEnd(*s);
         // Past the loading fade, so the popups' tweens run from a still screen.
         Run(0.5f);
         return s;
@@ -213,32 +213,34 @@ TEST_F(LevelEndTest, WinClosesTheCannonAndAsksForTheRankedTip)
     for (Case c :
          {Case{9, 3, false, 1, 75}, {5, 3, false, 0, 75}, {2, 3, true, -1, 50}, {0, 1, false, 1, 75}})
     {
-        int closed = 0;
-        int tip = -1;
-        std::function<void(bool)> done;
         GameScene* s = Open(1);
         ASSERT_NE(s, nullptr);
-        // After the scene's registration, which plugs in the real ones.
-        LevelEnd::Hooks().closeCrazy = [&](GameScene&) { ++closed; };
-        LevelEnd::Hooks().showNiceBallTips = [&](GameScene&, bool perfect, std::function<void(bool)> d)
-        {
-            tip = perfect ? 1 : 0;
-            done = std::move(d);
-        };
         gm().SetCrazyEnergy(50);
         s->UseCrazy = c.usedCannon;
+        s->IsCrazyTouching = false;
         Win(c.left, c.used);
         const std::string what = std::to_string(c.left) + "/" + std::to_string(c.used);
-        EXPECT_EQ(closed, 1) << what;
+        // The cannon was closed: the rest of the touch going on is ignored.
+        EXPECT_TRUE(s->IsCrazyTouching) << what;
+        int tip = -1;
+        if (GameObject* shown =
+                VornUtils::FindGameObjectByNameInAllChildren(s->Node("Canvas"), "NiceBallTip"))
+        {
+            const std::string text = VornUtils::FindGameObjectByNameInAllChildren(shown, "Text")
+                                         ->GetComponent<engine::Text>()
+                                         ->GetText();
+            tip = text == StringTemplate::Text("@1037") ? 1 : text == StringTemplate::Text("@1038") ? 0 : 2;
+        }
         EXPECT_EQ(tip, c.tip) << what;
         EXPECT_EQ(gm().GetCrazyEnergy(), c.energy) << what;
-        if (done)
+        if (tip != -1)
         {
-            // The bonus waits for the tip, and a tip ending twice counts once.
-            Run(3.0f);
+            // The bonus waits for the tip (1.05 s), and a second end of the
+            // tip once the bonus runs counts for nothing.
+            Run(0.9f);
             EXPECT_EQ(FinishNormal::Live(), nullptr) << what;
-            done(false);
-            done(false);
+            Run(0.2f);
+            s->End()->PopSucceedFinishLayer(false);
         }
         Run(0.1f * c.left + 0.7f);
         EXPECT_NE(FinishNormal::Live(), nullptr) << what;
@@ -511,14 +513,15 @@ TEST_F(LevelEndTest, SkinGiftRewardAfterTheOfferWasDeclinedGivesTheSkinAndReload
 TEST_F(LevelEndTest, WheelFromTheWinPopupRefreshesTheDiamondLabelWhenItCloses)
 {
     FinishNormal::Callback closed;
-    FinishNormal::OpenDailyWheel = [&](Transform*, FinishNormal::Callback onClosed) { closed = std::move(onClosed); };
     GameScene* s = Open(1);
     ASSERT_NE(s, nullptr);
+    // The wheel the layer above would have given the scene.
+    s->End()->openDailyWheel = [&](Transform*, FinishNormal::Callback onClosed)
+    { closed = std::move(onClosed); };
     Win(1, 10);
     Run(1.0f);
     ASSERT_NE(FinishNormal::Live(), nullptr);
     FinishNormal::Live()->OnDailyBtnClicked();
-    FinishNormal::OpenDailyWheel = nullptr;
     ASSERT_TRUE(closed);
     const std::string before = Label(*s, "DiamondCountLabel");
     gm().AddDiamondCount(30, "wheel");

@@ -12,21 +12,29 @@ namespace
 class FinishNormalTest : public PopupTest
 {
 protected:
-    void TearDown() override
-    {
-        FinishNormal::OpenDailyWheel = nullptr;
-        FinishNormal::RefreshDiamond = nullptr;
-        PopupTest::TearDown();
-    }
+    // The popup with its wheel opener, which records where the wheel would
+    // open and keeps its close callback.
     FinishNormal* Open()
     {
-        FinishNormal* p = FinishNormal::Create(Parent(), next.Fn(), home.Fn());
+        FinishNormal* p = FinishNormal::Create(
+            Parent(), next.Fn(), home.Fn(),
+            [this](engine::Transform* parent, FinishNormal::Callback onClosed)
+            {
+                ++wheels;
+                wheelParent = parent;
+                closed = std::move(onClosed);
+            },
+            [this] { ++refreshes; });
         EXPECT_NE(p, nullptr);
         if (p)
             p->doPanelClickedAction(true);
         return p;
     }
     Counter next, home;
+    int wheels = 0;
+    int refreshes = 0;
+    engine::Transform* wheelParent = nullptr;
+    FinishNormal::Callback closed;
 };
 
 TEST_F(FinishNormalTest, FillsTextsAndRecordsProgressBeforeAnyPress)
@@ -103,8 +111,6 @@ TEST_F(FinishNormalTest, HomeRunsItsCallbackOnlyAndBlocksTheOtherButtons)
 {
     AtLevel(3);
     FinishNormal* p = Open();
-    int wheels = 0;
-    FinishNormal::OpenDailyWheel = [&](engine::Transform*, FinishNormal::Callback) { ++wheels; };
     p->OnHomeBtnClicked();
     p->OnHomeBtnClicked();
     p->OnNextBtnClicked();
@@ -119,15 +125,6 @@ TEST_F(FinishNormalTest, DailyButtonOpensTheWheelUnderTheParentAndRefreshesDiamo
 {
     AtLevel(3);
     FinishNormal* p = Open();
-    engine::Transform* wheelParent = nullptr;
-    FinishNormal::Callback closed;
-    int refreshes = 0;
-    FinishNormal::OpenDailyWheel = [&](engine::Transform* parent, FinishNormal::Callback cb)
-    {
-        wheelParent = parent;
-        closed = std::move(cb);
-    };
-    FinishNormal::RefreshDiamond = [&] { ++refreshes; };
     p->OnDailyBtnClicked();
     EXPECT_EQ(sounds, std::vector<std::string>{"2046"});
     EXPECT_EQ(wheelParent, Parent());

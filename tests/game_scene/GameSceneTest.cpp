@@ -51,6 +51,7 @@
 #include "game/BubbleShoot.h"
 #include "game/DynamicBubble.h"
 #include "game/GameScene.h"
+#include "game/GameSceneAim.h"
 #include "game/GameScenes.h"
 #include "home/HomeScene.h"
 #include "home/HomeScenes.h"
@@ -164,10 +165,13 @@ TEST_F(GameSceneTest, LevelNumbersWrapPastTheLastLevel)
     const int count = ItemManager::Instance().LevelCount;
     ASSERT_GT(count, 1);
     int widthOfFirst = 0;
-    GameScene::Play().buildBoard = [&](Transform* parent, const nlohmann::ordered_json& level, std::string*)
+    beforeCreation = [&](GameScene& scene)
     {
-        widthOfFirst = level.value("w", 0);
-        return GameSceneBoard{GameObject::Create("Board", parent), widthOfFirst, 4, nullptr};
+        scene.buildBoard = [&](Transform* parent, const nlohmann::ordered_json& level, std::string*)
+        {
+            widthOfFirst = level.value("w", 0);
+            return GameSceneBoard{GameObject::Create("Board", parent), widthOfFirst, 4, nullptr};
+        };
     };
     GameScene* s = Open(count + 1);
     ASSERT_NE(s, nullptr);
@@ -180,8 +184,11 @@ TEST_F(GameSceneTest, LevelNumbersWrapPastTheLastLevel)
 TEST_F(GameSceneTest, BoardScaleFollowsItsWidth)
 {
     int width = 9;
-    GameScene::Play().buildBoard = [&](Transform* parent, const nlohmann::ordered_json&, std::string*) {
-        return GameSceneBoard{GameObject::Create("Board", parent), width, 4, nullptr};
+    beforeCreation = [&](GameScene& scene)
+    {
+        scene.buildBoard = [&](Transform* parent, const nlohmann::ordered_json&, std::string*) {
+            return GameSceneBoard{GameObject::Create("Board", parent), width, 4, nullptr};
+        };
     };
     GameScene* s = Open(1);
     ASSERT_NE(s, nullptr);
@@ -370,10 +377,13 @@ TEST_F(GameSceneTest, MissingLevelGoesHomeAndKeepsProgress)
     // A level file that is not a level record.
     LoadingScene::ResetForTests();
     LevelTemplate::SetSerializeCsv(table);
-    GameScene::Play().buildBoard = [](Transform*, const nlohmann::ordered_json&, std::string* error)
+    beforeCreation = [](GameScene& scene)
     {
-        *error = "bad record";
-        return GameSceneBoard{};
+        scene.buildBoard = [](Transform*, const nlohmann::ordered_json&, std::string* error)
+        {
+            *error = "bad record";
+            return GameSceneBoard{};
+        };
     };
     GameScene* s = Open(1);
     ASSERT_NE(s, nullptr);
@@ -526,12 +536,18 @@ std::string ScreenPoint(GameScene& s, const char* node)
 
 TEST_F(GameSceneTest, TapsReachTheButtonsAndTheTouchLayer)
 {
+    // The aiming alone shows what reaches the touch layer: a touch-down
+    // plays "2018", and a pulled release launches a ball ("2021" or "2022").
+    beforeCreation = [](GameScene& scene) { scene.GetGameObject()->AddComponent<GameSceneAim>(); };
+    RecordSounds(false);
     GameScene* s = Open(1);
     ASSERT_NE(s, nullptr);
-    int downs = 0, drags = 0, ups = 0;
-    GameScene::Play().touchBegin = [&](GameScene&, PointerEventData&) { ++downs; };
-    GameScene::Play().drag = [&](GameScene&, PointerEventData&) { ++drags; };
-    GameScene::Play().touchEnd = [&](GameScene&, PointerEventData&) { ++ups; };
+    auto downs = [&] { return std::count(sounds.begin(), sounds.end(), "2018"); };
+    auto launches = [&]
+    {
+        return std::count(sounds.begin(), sounds.end(), "2021") +
+               std::count(sounds.begin(), sounds.end(), "2022");
+    };
     Engine::Instance().RunFrames(2);
     // The closed fan's switches lie under the settings button, which takes the tap.
     const std::string script =
@@ -542,9 +558,9 @@ TEST_F(GameSceneTest, TapsReachTheButtonsAndTheTouchLayer)
     InputSystem::Instance().SetScript(*parsed);
     Engine::Instance().RunFrames(90);
     EXPECT_TRUE(s->IsOpen);
-    EXPECT_EQ(downs, 1);
-    EXPECT_GT(drags, 0);
-    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(downs(), 1);
+    EXPECT_EQ(launches(), 1); // the drag pulled, the release shot
+    EXPECT_EQ(s->CurrentBallObj.Get(), nullptr);
 
     // The fan is open: the shake switch answers at its open place.
     const int before = Preferences::Instance().GetInt(GameManager::kShakeStateKey, 1);
@@ -553,7 +569,7 @@ TEST_F(GameSceneTest, TapsReachTheButtonsAndTheTouchLayer)
     InputSystem::Instance().SetScript(*parsed);
     Engine::Instance().RunFrames(10);
     EXPECT_NE(Preferences::Instance().GetInt(GameManager::kShakeStateKey, 1), before);
-    EXPECT_EQ(downs, 1); // the buttons keep their touches from the layer below
+    EXPECT_EQ(downs(), 1); // the buttons keep their touches from the layer below
 }
 
 TEST_F(GameSceneTest, RemoteAdDocumentIsPolledEveryFiveSecondsUntilTaken)

@@ -1,5 +1,5 @@
-// The win popup's daily-wheel button opens the wheel through the hook the
-// home layer installs, and a spin from there reports the "end" entry.
+// The win popup's daily-wheel button opens the wheel through the opener the
+// home layer gives the level screen, and a spin from there reports the "end" entry.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@ class FromWinPopupTest : public HomePopupTest
 protected:
     void TearDown() override
     {
-        FinishNormal::OpenDailyWheel = nullptr;
         DailySpin::RandomAngle = nullptr;
         HomePopupTest::TearDown();
     }
@@ -27,8 +26,8 @@ protected:
 
 TEST_F(FromWinPopupTest, DailyButtonOpensTheWheelWhoseSpinReportsTheEndEntry)
 {
-    InstallHomeHooks();
-    FinishNormal* win = FinishNormal::Create(canvas->GetTransform(), [] {}, [] {});
+    FinishNormal* win = FinishNormal::Create(
+        canvas->GetTransform(), [] {}, [] {}, &OpenDailyWheelFromWin);
     ASSERT_NE(win, nullptr);
     win->doPanelClickedAction(true);
     Run(2.0f); // the buttons bounce in

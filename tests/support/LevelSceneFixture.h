@@ -2,18 +2,18 @@
 
 // The level screen built from its template over the packaged tables and
 // levels, on the headless display, with the game-state fixture's fake clock,
-// in-memory preferences and scripted platform. Suites derive from it, open a
-// level with Open and install on top whatever gameplay they look at.
+// in-memory preferences and scripted platform. Suites derive from it and open
+// a level with Open; the screen is built with its play parts or bare, and a
+// test may set the new scene up before its creation step (beforeCreation).
 //
-// Everything the screen and its gameplay hang on process-wide hooks (play
-// hooks, level-end hooks, the board environment's block actions, the reward
-// maker, the sound resolver, gravity, the level tables) is put back after
-// each test, so one test's installs never reach the next.
+// What the screen leaves process-wide (the sound resolver, gravity, the level
+// tables) is put back after each test, so one test never reaches the next.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,11 +31,9 @@
 #include "framework/LoadingScene.h"
 #include "framework/SampleSound2D.h"
 #include "framework/UGUIAtlas.h"
-#include "game/AimEnvironment.h"
 #include "game/BrekkaMap.h"
 #include "game/GameScene.h"
 #include "game/GameScenes.h"
-#include "game/LevelEnd.h"
 #include "tests/game_state/GameStateFixture.h"
 #include "tests/support/LevelScreenSetup.h"
 
@@ -43,10 +41,10 @@ class LevelSceneTest : public GameStateTest
 {
 protected:
     // shotFolder: this suite's folder under the build's "screenshots".
-    // gameplayOnBuild: whether the screen's registration installs the whole
-    // gameplay on every build, or the suite installs only what it tests.
-    LevelSceneTest(std::string shotFolder, bool gameplayOnBuild)
-        : mShotFolder(std::move(shotFolder)), mGameplayOnBuild(gameplayOnBuild)
+    // gameplay: whether the screen is built with its play parts (aiming,
+    // cannon, feedback, level end) or bare.
+    LevelSceneTest(std::string shotFolder, bool gameplay)
+        : mShotFolder(std::move(shotFolder)), mGameplay(gameplay)
     {
     }
 
@@ -59,9 +57,15 @@ protected:
         LoadingScene::ResetForTests();
         SampleSound2D::ResetForTests();
         RegisterLevelScreen();
-        SetGameplayOnBuild(mGameplayOnBuild);
-        GameScene::Play() = {};
-        LevelEnd::Hooks() = {};
+        SceneManager::Register(GameScene::kSceneName,
+                               [this](Scene&)
+                               {
+                                   LevelSceneSetup setup;
+                                   setup.gameplay = mGameplay;
+                                   GameScene* s = BuildLevelScreen(setup);
+                                   if (s && beforeCreation)
+                                       beforeCreation(*s);
+                               });
         ASSERT_TRUE(OpenHeadlessDisplay(ShotDir().string()));
         GameStateTest::SetUp();
         mGravity = Physics2D::Gravity();
@@ -72,16 +76,9 @@ protected:
     void TearDown() override
     {
         using namespace engine;
-        SetGameplayOnBuild(true);
+        RegisterLevelScene();
         SampleSound2D::OnKey2Audio = mPrevSoundResolver;
         InputSystem::Instance().ClearScript();
-        GameScene::Play() = {};
-        LevelEnd::Hooks() = {};
-        BoardAimEnvironment& env = BoardAimEnvironment::Instance();
-        env.normalBlockDrop = nullptr;
-        env.tntExplosion = nullptr;
-        env.rewardHit = nullptr;
-        BrekkaMap::BounceCreator() = nullptr;
         LevelTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelTemplate.txt"));
         LevelInfoTemplate::SetSerializeCsv(ReadDataFile("Tables/LevelInfoTemplate.txt"));
         Physics2D::SetGravity(mGravity);
@@ -142,11 +139,14 @@ protected:
         return UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::game, name);
     }
 
+    // Runs on each new level screen before its creation step.
+    std::function<void(GameScene&)> beforeCreation;
+
     std::vector<std::string> sounds;
     SampleSound2D::EventKey2AudioInfo mPrevSoundResolver;
     engine::Vec2 mGravity;
 
 private:
     std::string mShotFolder;
-    bool mGameplayOnBuild;
+    bool mGameplay;
 };

@@ -114,12 +114,36 @@ bool LevelSession::Load(int level, std::string& error)
         return false;
     }
     // The game's own end test decides; its popups are not needed here.
-    GameScene::Play().popGameFinish = [this](GameScene&, bool) { mWon = true; };
-    GameScene::Play().popDieLayer = [this](GameScene&) { mLost = true; };
+    GameManager::getInstance().SetGameScene(mScene, &mOutcome, mScene->AliveWatch());
     const GameManager& gm = GameManager::getInstance();
     mBudget = gm.BallCount;
     Wait(gm.IsGiftLevel || gm.IsBossLevel ? kEntryWaitShow : kEntryWaitNormal);
     return true;
+}
+
+void LevelSession::Outcome::RefreshLevelBlockProgress(float ratio)
+{
+    mSession.mScene->RefreshLevelBlockProgress(ratio);
+}
+
+void LevelSession::Outcome::RefreshLevelBallCount(int ballCount)
+{
+    mSession.mScene->RefreshLevelBallCount(ballCount);
+}
+
+void LevelSession::Outcome::RefreshScore(int score)
+{
+    mSession.mScene->RefreshScore(score);
+}
+
+void LevelSession::Outcome::PopGameFinish(bool)
+{
+    mSession.mWon = true;
+}
+
+void LevelSession::Outcome::PopDieLayer()
+{
+    mSession.mLost = true;
 }
 
 BoardState LevelSession::State() const

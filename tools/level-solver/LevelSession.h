@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/GameManager.h"
 
 class GameScene;
 
@@ -77,7 +78,25 @@ public:
     bool Decided() const { return mWon || mLost; }
 
 private:
+    // The game state's link to the screen, taken over from the screen: the
+    // game's own end test decides, and its win or loss is recorded here
+    // instead of opening the popups; the refreshes go on to the screen.
+    class Outcome : public GameSceneLink
+    {
+    public:
+        explicit Outcome(LevelSession& session) : mSession(session) {}
+        void RefreshLevelBlockProgress(float ratio) override;
+        void RefreshLevelBallCount(int ballCount) override;
+        void RefreshScore(int score) override;
+        void PopGameFinish(bool isRewardLevel) override;
+        void PopDieLayer() override;
+
+    private:
+        LevelSession& mSession;
+    };
+
     GameScene* mScene = nullptr;
+    Outcome mOutcome{*this};
     bool mWon = false;
     bool mLost = false;
     int mFrames = 0;
