@@ -57,7 +57,7 @@ protected:
         std::lock_guard lock(mMutex);
         return mHits;
     }
-    VornApplicationImp* StartApp(const std::string& base)
+    VornApplication* StartApp(const std::string& base)
     {
         VornApplication::SetRemoteConfigBaseUrl(base);
         return CreateApp();
