@@ -60,18 +60,9 @@ float StringConvertPackege::To_float(std::string_view text)
 bool StringConvertPackege::To_bool(std::string_view text)
 {
     const std::string_view t = TrimSpace(text);
-    auto equals = [&](std::string_view word)
-    {
-        if (t.size() != word.size())
-            return false;
-        for (size_t i = 0; i < t.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(t[i])) != word[i])
-                return false;
+    if (engine::EqualsIgnoreCase(t, "true"))
         return true;
-    };
-    if (equals("true"))
-        return true;
-    if (equals("false"))
+    if (engine::EqualsIgnoreCase(t, "false"))
         return false;
     NotA("true or false", text);
 }
