@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/TweenShortcuts.h"
+#include "framework/PressFade.h"
 
 using namespace engine;
 
@@ -218,10 +219,7 @@ void ScrollRectDrag::Press()
     if (mTouched)
         return;
     if (mClickable)
-    {
-        TweenManager::Instance().Kill(mCanvasGroup);
-        tweens::Fade(mCanvasGroup, 0.3f, 0.1f).SetEase(Ease::Linear).SetUpdate(true).SetId(mCanvasGroup);
-    }
+        PressFade(mCanvasGroup, true);
     mTouched = true;
 }
 
@@ -230,10 +228,7 @@ void ScrollRectDrag::Release()
     if (!mTouched)
         return;
     if (mClickable)
-    {
-        TweenManager::Instance().Kill(mCanvasGroup);
-        tweens::Fade(mCanvasGroup, 1.0f, 0.1f).SetEase(Ease::Linear).SetUpdate(true).SetId(mCanvasGroup);
-    }
+        PressFade(mCanvasGroup, false);
     mTouched = false;
 }
 
