@@ -18,6 +18,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIKinds.h"
+#include "framework/CanvasScalerAdjust.h"
 #include "framework/CustomButton.h"
 #include "framework/FrameworkKinds.h"
 #include "framework/PopupPanel.h"
