@@ -5,7 +5,9 @@
 #include "framework/CustomButton.h"
 #include "framework/CustomToggle.h"
 #include "framework/ScreenAdapter.h"
+#include "framework/ScrollRectDrag.h"
 #include "framework/ScrollRectSwapperGrid.h"
+#include "framework/UGUIEvent.h"
 #include "framework/UserParams.h"
 
 void RegisterFrameworkKinds()

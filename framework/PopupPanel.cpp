@@ -6,6 +6,7 @@
 #include "engine/core/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/TweenShortcuts.h"
+#include "framework/PopPanelShowCount.h"
 #include "framework/VornUtils.h"
 
 using namespace engine;

@@ -35,6 +35,7 @@
 #include "framework/FrameworkKinds.h"
 #include "framework/SampleSound2D.h"
 #include "framework/UGUIAtlas.h"
+#include "framework/UGUIEvent.h"
 #include "framework/UserParams.h"
 #include "game/BoardKinds.h"
 

@@ -42,6 +42,7 @@
 #include "framework/SampleSound2D.h"
 #include "framework/ScreenAdapter.h"
 #include "framework/UGUIAtlas.h"
+#include "framework/UGUIEvent.h"
 #include "framework/VornUtils.h"
 #include "game/BrekkaBlock.h"
 #include "game/BrekkaMap.h"
