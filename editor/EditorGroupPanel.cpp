@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <span>
+#include <type_traits>
 
 #include "editor/EditorScene.h"
 #include "editor/MapEditing.h"
@@ -22,13 +24,42 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TweenShortcuts.h"
 #include "framework/CustomButton.h"
-#include "framework/CustomToggle.h"
+#include "framework/UserParams.h"
 #include "game/BrekkaMap.h"
 #include "game/EditorParams.h"
 
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Vec2;
+using Fields = GroupActionFields;
+
+// One input of an action layer and the field of the group's actions it
+// stands for: a decimal number, a whole number, or a dropdown's index.
+struct GroupActionInput
+{
+    enum class Kind
+    {
+        Decimal,
+        Whole,
+        Dropdown,
+    };
+    Kind kind;
+    const char* widget;
+    float Fields::*decimal = nullptr;
+    int Fields::*whole = nullptr;
+};
+
+// An action kind: the stored kind field and value, and the layer's inputs in
+// the order a save reads them.
+struct GroupActionForm
+{
+    int Fields::*kindField;
+    int kind;
+    std::span<const GroupActionInput> inputs;
+};
+
+using P = EditorGroupPanel;
+using InputKind = GroupActionInput::Kind;
 
 namespace
 {
@@ -48,6 +79,56 @@ std::string PosLabel(Vec2 start, Vec2 end)
 {
     return "start:" + EditorGroupPanel::FormatPos(start) + "\nend:" + EditorGroupPanel::FormatPos(end);
 }
+
+constexpr GroupActionInput Decimal(const char* input, float Fields::*field)
+{
+    return {InputKind::Decimal, input, field, nullptr};
+}
+constexpr GroupActionInput Whole(const char* input, int Fields::*field)
+{
+    return {InputKind::Whole, input, nullptr, field};
+}
+constexpr GroupActionInput Dropdown(const char* dropdown, int Fields::*field)
+{
+    return {InputKind::Dropdown, dropdown, nullptr, field};
+}
+
+constexpr GroupActionInput kMoveOnceInputs[] = {
+    Decimal("MODelayInput", &Fields::MODelayTime),
+    Decimal("MOPlayInput", &Fields::MOPlayTime),
+    Dropdown("MOEase", &Fields::MOEase),
+};
+constexpr GroupActionInput kMoveCircleInputs[] = {
+    Decimal("MCDelayInput1", &Fields::MCDelayTime1), Decimal("MCPlayInput1", &Fields::MCPlayTime1),
+    Dropdown("MCEase1", &Fields::MCEase1),           Decimal("MCDelayInput2", &Fields::MCDelayTime2),
+    Decimal("MCPlayInput2", &Fields::MCPlayTime2),   Dropdown("MCEase2", &Fields::MCEase2),
+    Whole("MCLoopInput", &Fields::MCLoopCount),
+};
+constexpr GroupActionInput kRotateOnceInputs[] = {
+    Decimal("RODelayInput", &Fields::RODelayTime),
+    Decimal("ROPlayInput", &Fields::ROPlayTime),
+    Dropdown("ROEase", &Fields::ROEase),
+    Dropdown("ROClockwise", &Fields::ROClockwise),
+};
+constexpr GroupActionInput kRotateCircleInputs[] = {
+    Decimal("RCDelayInput1", &Fields::RCDelayTime1), Decimal("RCPlayInput1", &Fields::RCPlayTime1),
+    Dropdown("RCEase1", &Fields::RCEase1),           Decimal("RCDelayInput2", &Fields::RCDelayTime2),
+    Decimal("RCPlayInput2", &Fields::RCPlayTime2),   Dropdown("RCEase2", &Fields::RCEase2),
+    Dropdown("RCClockwise", &Fields::RCClockwise),   Whole("RCLoopInput", &Fields::RCLoopCount),
+};
+constexpr GroupActionInput kRotateSelfInputs[] = {
+    Decimal("RSDelayInput", &Fields::RSDelayTime), Decimal("RSPlayInput", &Fields::RSPlayTime),
+    Dropdown("RSEase", &Fields::RSEase),           Dropdown("RSClockwise", &Fields::RSClockwise),
+    Whole("RSLoopInput", &Fields::RSLoopCount),
+};
+
+constexpr GroupActionForm kMoveOnce{&Fields::MoveActionType, 1, kMoveOnceInputs};
+constexpr GroupActionForm kMoveCircle{&Fields::MoveActionType, 2, kMoveCircleInputs};
+constexpr GroupActionForm kRotateOnce{&Fields::RotateActionType, 1, kRotateOnceInputs};
+constexpr GroupActionForm kRotateCircle{&Fields::RotateActionType, 2, kRotateCircleInputs};
+constexpr GroupActionForm kRotateSelf{&Fields::RotateActionType, 3, kRotateSelfInputs};
+constexpr const GroupActionForm* kActionForms[] = {&kMoveOnce, &kMoveCircle, &kRotateOnce, &kRotateCircle,
+                                                   &kRotateSelf};
 
 } // namespace
 
@@ -194,7 +275,6 @@ void EditorGroupPanel::WireGroupButtons()
 
 void EditorGroupPanel::WireActionLayers()
 {
-    using P = EditorGroupPanel;
     auto opener = [this](const char* button, void (P::*open)())
     {
         SetActive(button, false);
@@ -312,50 +392,79 @@ void EditorGroupPanel::RefreshGroupInfos()
     EditorParams* p = Params();
     if (!p)
         return;
-    using engine::FormatDecimal;
-    using engine::FormatInt;
-    if (p->MoveActionType == 2)
+    // The layers of the stored kinds only; the others keep what they show.
+    for (const GroupActionForm* form : kActionForms)
+        if (p->*form->kindField == form->kind)
+            for (const GroupActionInput& in : form->inputs)
+                switch (in.kind)
+                {
+                case InputKind::Decimal: SetInput(in.widget, engine::FormatDecimal(p->*in.decimal)); break;
+                case InputKind::Whole: SetInput(in.widget, engine::FormatInt(p->*in.whole)); break;
+                case InputKind::Dropdown: SetDropdown(in.widget, p->*in.whole); break;
+                }
+}
+
+bool EditorGroupPanel::SaveAction(const GroupActionForm& form)
+{
+    EditorParams* p = Params();
+    if (!p)
+        return false;
+    p->*form.kindField = form.kind;
+    for (const GroupActionInput& in : form.inputs)
+        switch (in.kind)
+        {
+        case InputKind::Decimal:
+            if (const std::optional<float> v = ReadDecimal(in.widget))
+                p->*in.decimal = *v;
+            else
+                return false;
+            break;
+        case InputKind::Whole:
+            if (const std::optional<int> v = ReadWhole(in.widget))
+                p->*in.whole = *v;
+            else
+                return false;
+            break;
+        case InputKind::Dropdown: p->*in.whole = ReadDropdown(in.widget); break;
+        }
+    return true;
+}
+
+void EditorGroupPanel::ClearAction(int GroupActionFields::*kindField)
+{
+    if (EditorParams* p = Params())
+        p->*kindField = 0;
+}
+
+void EditorGroupPanel::StopPreview(const char* sequenceId, void (EditorGroupPanel::*pose)())
+{
+    if (!Params())
+        return;
+    engine::TweenManager::Instance().Kill(sequenceId);
+    (this->*pose)();
+}
+
+template <typename T, typename Owner> void EditorGroupPanel::SavePose(T Owner::*field, void (P::*refresh)())
+{
+    if (EditorParams* p = Params())
     {
-        SetInput("MCDelayInput1", FormatDecimal(p->MCDelayTime1));
-        SetInput("MCDelayInput2", FormatDecimal(p->MCDelayTime2));
-        SetInput("MCPlayInput1", FormatDecimal(p->MCPlayTime1));
-        SetInput("MCPlayInput2", FormatDecimal(p->MCPlayTime2));
-        SetDropdown("MCEase1", p->MCEase1);
-        SetDropdown("MCEase2", p->MCEase2);
-        SetInput("MCLoopInput", FormatInt(p->MCLoopCount));
+        if constexpr (std::is_same_v<T, Vec2>)
+            p->*field = GroupPos();
+        else
+            p->*field = GroupAngle();
+        (this->*refresh)();
     }
-    else if (p->MoveActionType == 1)
-    {
-        SetInput("MODelayInput", FormatDecimal(p->MODelayTime));
-        SetInput("MOPlayInput", FormatDecimal(p->MOPlayTime));
-        SetDropdown("MOEase", p->MOEase);
-    }
-    if (p->RotateActionType == 1)
-    {
-        SetInput("RODelayInput", FormatDecimal(p->RODelayTime));
-        SetInput("ROPlayInput", FormatDecimal(p->ROPlayTime));
-        SetDropdown("ROEase", p->ROEase);
-        SetDropdown("ROClockwise", p->ROClockwise);
-    }
-    else if (p->RotateActionType == 2)
-    {
-        SetInput("RCDelayInput1", FormatDecimal(p->RCDelayTime1));
-        SetInput("RCDelayInput2", FormatDecimal(p->RCDelayTime2));
-        SetInput("RCPlayInput1", FormatDecimal(p->RCPlayTime1));
-        SetInput("RCPlayInput2", FormatDecimal(p->RCPlayTime2));
-        SetDropdown("RCEase1", p->RCEase1);
-        SetDropdown("RCEase2", p->RCEase2);
-        SetInput("RCLoopInput", FormatInt(p->RCLoopCount));
-        SetDropdown("RCClockwise", p->RCClockwise);
-    }
-    else if (p->RotateActionType == 3)
-    {
-        SetInput("RSDelayInput", FormatDecimal(p->RSDelayTime));
-        SetInput("RSPlayInput", FormatDecimal(p->RSPlayTime));
-        SetDropdown("RSEase", p->RSEase);
-        SetDropdown("RSClockwise", p->RSClockwise);
-        SetInput("RSLoopInput", FormatInt(p->RSLoopCount));
-    }
+}
+
+template <typename T, typename Owner> void EditorGroupPanel::LoadPose(T Owner::*field)
+{
+    EditorParams* p = Params();
+    if (!p)
+        return;
+    if constexpr (std::is_same_v<T, Vec2>)
+        SetGroupPos(p->*field);
+    else
+        SetGroupAngle(p->*field);
 }
 
 void EditorGroupPanel::OpenLayer(const char* buttonName)
@@ -477,135 +586,27 @@ void EditorGroupPanel::RefreshMoveCirclePanel()
         SetLabel("MCInfoLabel", PosLabel(p->MCStartPos, p->MCEndPos));
 }
 
-void EditorGroupPanel::onMOStartPosSaveBtnClicked()
+void P::onMOStartPosSaveBtnClicked() { SavePose(&EditorParams::MOStartPos, &P::RefreshMoveOncePanel); }
+void P::onMOEndPosSaveBtnClicked() { SavePose(&EditorParams::MOEndPos, &P::RefreshMoveOncePanel); }
+void P::onMOStartPosLoadBtnClicked() { LoadPose(&EditorParams::MOStartPos); }
+void P::onMOEndPosLoadBtnClicked() { LoadPose(&EditorParams::MOEndPos); }
+void P::onMCStartPosSaveBtnClicked() { SavePose(&EditorParams::MCStartPos, &P::RefreshMoveCirclePanel); }
+void P::onMCEndPosSaveBtnClicked() { SavePose(&EditorParams::MCEndPos, &P::RefreshMoveCirclePanel); }
+void P::onMCStartPosLoadBtnClicked() { LoadPose(&EditorParams::MCStartPos); }
+void P::onMCEndPosLoadBtnClicked() { LoadPose(&EditorParams::MCEndPos); }
+
+// A one-way move also takes the group's current place as its end.
+void P::onMOActionSaveBtnClicked()
 {
-    if (EditorParams* p = Params())
-    {
-        p->MOStartPos = GroupPos();
-        RefreshMoveOncePanel();
-    }
+    if (SaveAction(kMoveOnce))
+        onMOEndPosSaveBtnClicked();
 }
-
-void EditorGroupPanel::onMOEndPosSaveBtnClicked()
+void P::onMCActionSaveBtnClicked() { SaveAction(kMoveCircle); }
+void P::onMOActionClearBtnClicked() { ClearAction(&Fields::MoveActionType); }
+void P::onMCActionClearBtnClicked() { ClearAction(&Fields::MoveActionType); }
+void P::onMCActionStopBtnClicked()
 {
-    if (EditorParams* p = Params())
-    {
-        p->MOEndPos = GroupPos();
-        RefreshMoveOncePanel();
-    }
-}
-
-void EditorGroupPanel::onMOStartPosLoadBtnClicked()
-{
-    if (EditorParams* p = Params())
-        SetGroupPos(p->MOStartPos);
-}
-
-void EditorGroupPanel::onMOEndPosLoadBtnClicked()
-{
-    if (EditorParams* p = Params())
-        SetGroupPos(p->MOEndPos);
-}
-
-void EditorGroupPanel::onMCStartPosSaveBtnClicked()
-{
-    if (EditorParams* p = Params())
-    {
-        p->MCStartPos = GroupPos();
-        RefreshMoveCirclePanel();
-    }
-}
-
-void EditorGroupPanel::onMCEndPosSaveBtnClicked()
-{
-    if (EditorParams* p = Params())
-    {
-        p->MCEndPos = GroupPos();
-        RefreshMoveCirclePanel();
-    }
-}
-
-void EditorGroupPanel::onMCStartPosLoadBtnClicked()
-{
-    if (EditorParams* p = Params())
-        SetGroupPos(p->MCStartPos);
-}
-
-void EditorGroupPanel::onMCEndPosLoadBtnClicked()
-{
-    if (EditorParams* p = Params())
-        SetGroupPos(p->MCEndPos);
-}
-
-// The action saves assign field by field and stop at the first text that is
-// not a number: what was assigned before it stays.
-
-void EditorGroupPanel::onMOActionSaveBtnClicked()
-{
-    EditorParams* p = Params();
-    if (!p)
-        return;
-    p->MoveActionType = 1;
-    auto delay = ReadDecimal("MODelayInput");
-    if (!delay)
-        return;
-    p->MODelayTime = *delay;
-    auto play = ReadDecimal("MOPlayInput");
-    if (!play)
-        return;
-    p->MOPlayTime = *play;
-    p->MOEase = ReadDropdown("MOEase");
-    onMOEndPosSaveBtnClicked();
-}
-
-void EditorGroupPanel::onMCActionSaveBtnClicked()
-{
-    EditorParams* p = Params();
-    if (!p)
-        return;
-    p->MoveActionType = 2;
-    auto delay1 = ReadDecimal("MCDelayInput1");
-    if (!delay1)
-        return;
-    p->MCDelayTime1 = *delay1;
-    auto play1 = ReadDecimal("MCPlayInput1");
-    if (!play1)
-        return;
-    p->MCPlayTime1 = *play1;
-    p->MCEase1 = ReadDropdown("MCEase1");
-    auto delay2 = ReadDecimal("MCDelayInput2");
-    if (!delay2)
-        return;
-    p->MCDelayTime2 = *delay2;
-    auto play2 = ReadDecimal("MCPlayInput2");
-    if (!play2)
-        return;
-    p->MCPlayTime2 = *play2;
-    p->MCEase2 = ReadDropdown("MCEase2");
-    auto loops = ReadWhole("MCLoopInput");
-    if (!loops)
-        return;
-    p->MCLoopCount = *loops;
-}
-
-void EditorGroupPanel::onMOActionClearBtnClicked()
-{
-    if (EditorParams* p = Params())
-        p->MoveActionType = 0;
-}
-
-void EditorGroupPanel::onMCActionClearBtnClicked()
-{
-    if (EditorParams* p = Params())
-        p->MoveActionType = 0;
-}
-
-void EditorGroupPanel::onMCActionStopBtnClicked()
-{
-    if (!Params())
-        return;
-    engine::TweenManager::Instance().Kill(EditorParams::kMoveCircleId);
-    onMCStartPosLoadBtnClicked();
+    StopPreview(EditorParams::kMoveCircleId, &P::onMCStartPosLoadBtnClicked);
 }
 
 // ---------------------------------------------------------------- rotate actions
@@ -667,174 +668,40 @@ void EditorGroupPanel::OnRCSetAngleBtnClicked()
     SetAngleFromInput("RCSetAglInput", "RCAngleSlider");
 }
 
-void EditorGroupPanel::onROStartAglSaveBtnClicked()
-{
-    if (EditorParams* p = Params())
-    {
-        p->ROStartAgl = GroupAngle();
-        RefreshRotateOncePanel();
-    }
-}
+void P::onROStartAglSaveBtnClicked() { SavePose(&Fields::ROStartAgl, &P::RefreshRotateOncePanel); }
+void P::onROEndAglSaveBtnClicked() { SavePose(&Fields::ROEndAgl, &P::RefreshRotateOncePanel); }
+void P::onRCStartAglSaveBtnClicked() { SavePose(&Fields::RCStartAgl, &P::RefreshRotateCirclePanel); }
+void P::onRCEndAglSaveBtnClicked() { SavePose(&Fields::RCEndAgl, &P::RefreshRotateCirclePanel); }
+void P::onROStartAglLoadBtnClicked() { LoadPose(&Fields::ROStartAgl); }
+void P::onROEndAglLoadBtnClicked() { LoadPose(&Fields::ROEndAgl); }
+void P::onRCStartAglLoadBtnClicked() { LoadPose(&Fields::RCStartAgl); }
+void P::onRCEndAglLoadBtnClicked() { LoadPose(&Fields::RCEndAgl); }
 
-void EditorGroupPanel::onROEndAglSaveBtnClicked()
+void P::onRSStartAglLoadBtnClicked()
 {
-    if (EditorParams* p = Params())
-    {
-        p->ROEndAgl = GroupAngle();
-        RefreshRotateOncePanel();
-    }
-}
-
-void EditorGroupPanel::onRCStartAglSaveBtnClicked()
-{
-    if (EditorParams* p = Params())
-    {
-        p->RCStartAgl = GroupAngle();
-        RefreshRotateCirclePanel();
-    }
-}
-
-void EditorGroupPanel::onRCEndAglSaveBtnClicked()
-{
-    if (EditorParams* p = Params())
-    {
-        p->RCEndAgl = GroupAngle();
-        RefreshRotateCirclePanel();
-    }
-}
-
-void EditorGroupPanel::onROStartAglLoadBtnClicked()
-{
-    if (EditorParams* p = Params())
-        SetGroupAngle(p->ROStartAgl);
-}
-
-void EditorGroupPanel::onROEndAglLoadBtnClicked()
-{
-    if (EditorParams* p = Params())
-        SetGroupAngle(p->ROEndAgl);
-}
-
-void EditorGroupPanel::onRCStartAglLoadBtnClicked()
-{
-    if (EditorParams* p = Params())
-        SetGroupAngle(p->RCStartAgl);
-}
-
-void EditorGroupPanel::onRCEndAglLoadBtnClicked()
-{
-    if (EditorParams* p = Params())
-        SetGroupAngle(p->RCEndAgl);
-}
-
-void EditorGroupPanel::onRSStartAglLoadBtnClicked()
-{
+    // A spin has no stored start: it always starts from 0 degrees.
     if (Params())
         SetGroupAngle(0);
 }
 
-void EditorGroupPanel::onROActionSaveBtnClicked()
+// A one-way rotation also takes the group's current angle as its end.
+void P::onROActionSaveBtnClicked()
 {
-    EditorParams* p = Params();
-    if (!p)
-        return;
-    p->RotateActionType = 1;
-    auto delay = ReadDecimal("RODelayInput");
-    if (!delay)
-        return;
-    p->RODelayTime = *delay;
-    auto play = ReadDecimal("ROPlayInput");
-    if (!play)
-        return;
-    p->ROPlayTime = *play;
-    p->ROEase = ReadDropdown("ROEase");
-    p->ROClockwise = ReadDropdown("ROClockwise");
-    onROEndAglSaveBtnClicked();
+    if (SaveAction(kRotateOnce))
+        onROEndAglSaveBtnClicked();
+}
+void P::onRCActionSaveBtnClicked() { SaveAction(kRotateCircle); }
+void P::onRSActionSaveBtnClicked() { SaveAction(kRotateSelf); }
+void P::onROActionClearBtnClicked() { ClearAction(&Fields::RotateActionType); }
+void P::onRCActionClearBtnClicked() { ClearAction(&Fields::RotateActionType); }
+void P::onRSActionClearBtnClicked() { ClearAction(&Fields::RotateActionType); }
+
+void P::onRCActionStopBtnClicked()
+{
+    StopPreview(EditorParams::kRotateCircleId, &P::onRCStartAglLoadBtnClicked);
 }
 
-void EditorGroupPanel::onRCActionSaveBtnClicked()
+void P::onRSActionStopBtnClicked()
 {
-    EditorParams* p = Params();
-    if (!p)
-        return;
-    p->RotateActionType = 2;
-    auto delay1 = ReadDecimal("RCDelayInput1");
-    if (!delay1)
-        return;
-    p->RCDelayTime1 = *delay1;
-    auto play1 = ReadDecimal("RCPlayInput1");
-    if (!play1)
-        return;
-    p->RCPlayTime1 = *play1;
-    p->RCEase1 = ReadDropdown("RCEase1");
-    auto delay2 = ReadDecimal("RCDelayInput2");
-    if (!delay2)
-        return;
-    p->RCDelayTime2 = *delay2;
-    auto play2 = ReadDecimal("RCPlayInput2");
-    if (!play2)
-        return;
-    p->RCPlayTime2 = *play2;
-    p->RCEase2 = ReadDropdown("RCEase2");
-    p->RCClockwise = ReadDropdown("RCClockwise");
-    auto loops = ReadWhole("RCLoopInput");
-    if (!loops)
-        return;
-    p->RCLoopCount = *loops;
-}
-
-void EditorGroupPanel::onRSActionSaveBtnClicked()
-{
-    EditorParams* p = Params();
-    if (!p)
-        return;
-    p->RotateActionType = 3;
-    auto delay = ReadDecimal("RSDelayInput");
-    if (!delay)
-        return;
-    p->RSDelayTime = *delay;
-    auto play = ReadDecimal("RSPlayInput");
-    if (!play)
-        return;
-    p->RSPlayTime = *play;
-    p->RSEase = ReadDropdown("RSEase");
-    p->RSClockwise = ReadDropdown("RSClockwise");
-    auto loops = ReadWhole("RSLoopInput");
-    if (!loops)
-        return;
-    p->RSLoopCount = *loops;
-}
-
-void EditorGroupPanel::onROActionClearBtnClicked()
-{
-    if (EditorParams* p = Params())
-        p->RotateActionType = 0;
-}
-
-void EditorGroupPanel::onRCActionClearBtnClicked()
-{
-    if (EditorParams* p = Params())
-        p->RotateActionType = 0;
-}
-
-void EditorGroupPanel::onRSActionClearBtnClicked()
-{
-    if (EditorParams* p = Params())
-        p->RotateActionType = 0;
-}
-
-void EditorGroupPanel::onRCActionStopBtnClicked()
-{
-    if (!Params())
-        return;
-    engine::TweenManager::Instance().Kill(EditorParams::kRotateCircleId);
-    onRCStartAglLoadBtnClicked();
-}
-
-void EditorGroupPanel::onRSActionStopBtnClicked()
-{
-    if (!Params())
-        return;
-    engine::TweenManager::Instance().Kill(EditorParams::kRotateSelfId);
-    onRSStartAglLoadBtnClicked();
+    StopPreview(EditorParams::kRotateSelfId, &P::onRSStartAglLoadBtnClicked);
 }

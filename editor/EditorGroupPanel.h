@@ -22,6 +22,8 @@ class RectTransform;
 } // namespace engine
 class EditorScene;
 class EditorParams;
+struct GroupActionFields;
+struct GroupActionForm;
 
 class EditorGroupPanel
 {
@@ -116,6 +118,18 @@ private:
     float GroupAngle() const;
     void SetGroupAngle(float degrees);
     void SetAngleFromInput(const char* input, const char* slider);
+
+    // The action saves: the kind first, then each input in its order; the
+    // first input that is not a number of its field's kind ends the save,
+    // and it and the later fields keep their values. True when all were read.
+    bool SaveAction(const GroupActionForm& form);
+    void ClearAction(int GroupActionFields::*kindField);
+    // Kills the preview sequences of an id, then poses the group.
+    void StopPreview(const char* sequenceId, void (EditorGroupPanel::*pose)());
+    // Stores the group's current place (a point field) or angle (an angle
+    // field) and rewrites the layer's label; poses the group at a stored one.
+    template <typename T, typename Owner> void SavePose(T Owner::*field, void (EditorGroupPanel::*refresh)());
+    template <typename T, typename Owner> void LoadPose(T Owner::*field);
 
     void SetInput(const char* input, const std::string& text);
     void SetDropdown(const char* dropdown, int index);

@@ -15,6 +15,7 @@
 #include "engine/ui/PointerEventData.h"
 #include "framework/CustomButton.h"
 #include "framework/LocalizeTexts.h"
+#include "framework/UGUIEvent.h"
 #include "game/Ball.h"
 #include "game/BrekkaMap.h"
 #include "game/BrekkaUtils.h"

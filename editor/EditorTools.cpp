@@ -11,6 +11,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerEventData.h"
 #include "framework/CustomButton.h"
+#include "framework/UGUIEvent.h"
 #include "game/BrekkaMap.h"
 
 using namespace engine;

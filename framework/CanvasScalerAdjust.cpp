@@ -1,4 +1,4 @@
-#include "framework/ScreenAdapter.h"
+#include "framework/CanvasScalerAdjust.h"
 
 #include <cmath>
 

@@ -1,7 +1,6 @@
 #include "framework/ConfigManager.h"
 
-#include <cstdlib>
-
+#include "engine/core/Language.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Text.h"
@@ -23,15 +22,6 @@ namespace
 std::string gSystemLanguage;
 std::string gStringTableName;
 ConfigManager::TextSource gTextSource;
-
-std::string ToLower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // Table names are fixed words; anything that could leave the tables folder is refused.
 bool IsPlainName(const std::string& name)
@@ -112,48 +102,19 @@ void ConfigManager::Reset()
 
 void ConfigManager::SetSystemLanguage(std::string name)
 {
-    gSystemLanguage = ToLower(name);
+    gSystemLanguage = engine::ToLowerAscii(name);
 }
 
 std::string ConfigManager::SystemLanguage()
 {
     if (!gSystemLanguage.empty())
         return gSystemLanguage;
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
-    {
-        const char* value = std::getenv(variable);
-        if (value && *value)
-            return LanguageNameFromLocale(value);
-    }
-    return "english";
+    return LanguageNameFromLocale(engine::SystemLocale());
 }
 
 std::string ConfigManager::LanguageNameFromLocale(std::string_view locale)
 {
-    // "ll_RR.codeset@modifier", or a script form such as "zh-Hant".
-    const std::string lower = ToLower(locale);
-    const size_t end = lower.find_first_of("_-.@");
-    const std::string language = lower.substr(0, end);
-    const std::string rest = end == std::string::npos ? "" : lower.substr(end + 1);
-    if (language == "zh")
-    {
-        if (rest.empty())
-            return "chinese";
-        if (engine::StartsWith(rest, "tw") || engine::StartsWith(rest, "hk") ||
-            engine::StartsWith(rest, "mo") || engine::StartsWith(rest, "hant"))
-            return "chinesetraditional";
-        return "chinesesimplified";
-    }
-    static const std::pair<const char*, const char*> kNames[] = {
-        {"en", "english"}, {"c", "english"},     {"posix", "english"}, {"de", "german"},  {"fr", "french"},
-        {"es", "spanish"}, {"it", "italian"},    {"pt", "portuguese"}, {"ru", "russian"}, {"ja", "japanese"},
-        {"ko", "korean"},  {"nl", "dutch"},      {"pl", "polish"},     {"tr", "turkish"}, {"ar", "arabic"},
-        {"th", "thai"},    {"vi", "vietnamese"}, {"id", "indonesian"}, {"sv", "swedish"}, {"uk", "ukrainian"},
-    };
-    for (const auto& [code, name] : kNames)
-        if (language == code)
-            return name;
-    return language.empty() ? "english" : "unknown";
+    return engine::ToLowerAscii(engine::LanguageFromLocale(locale));
 }
 
 const std::string& ConfigManager::StringTableName()

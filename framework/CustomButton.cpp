@@ -7,6 +7,7 @@
 #include "engine/core/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/TweenShortcuts.h"
+#include "framework/PressFade.h"
 #include "framework/SampleSound2D.h"
 
 using namespace engine;
@@ -77,8 +78,7 @@ void CustomButton::Press()
         tweens::Scale(mTransform, mSavedScale * 1.1f, 0.1f).SetEase(Ease::Linear).SetUpdate(true).SetId(mTransform);
         break;
     case TouchAction::Fade:
-        TweenManager::Instance().Kill(mCanvasGroup);
-        tweens::Fade(mCanvasGroup, 0.3f, 0.1f).SetEase(Ease::Linear).SetUpdate(true).SetId(mCanvasGroup);
+        PressFade(mCanvasGroup, true);
         break;
     case TouchAction::none:
         break;
@@ -102,8 +102,7 @@ void CustomButton::Release()
         tweens::Scale(mTransform, mSavedScale, 0.1f).SetEase(Ease::Linear).SetUpdate(true).SetId(mTransform);
         break;
     case TouchAction::Fade:
-        TweenManager::Instance().Kill(mCanvasGroup);
-        tweens::Fade(mCanvasGroup, 1.0f, 0.1f).SetEase(Ease::Linear).SetUpdate(true).SetId(mCanvasGroup);
+        PressFade(mCanvasGroup, false);
         break;
     case TouchAction::none:
         break;
@@ -145,27 +144,3 @@ void CustomButton::OnDrag(PointerEventData& e)
 }
 
 void CustomButton::OnEndDrag(PointerEventData&) {}
-
-void UGUIEvent::OnPointerDown(PointerEventData& e)
-{
-    mIsMoved = false;
-    onPointerDown.Invoke(e);
-    onPointerDownWithSender.Invoke(e, this);
-}
-
-void UGUIEvent::OnBeginDrag(PointerEventData& e)
-{
-    mIsMoved = true;
-    onBeginDrag.Invoke(e);
-}
-
-void UGUIEvent::OnDrag(PointerEventData& e) { onDrag.Invoke(e); }
-
-void UGUIEvent::OnEndDrag(PointerEventData& e) { onEndDrag.Invoke(e); }
-
-void UGUIEvent::OnPointerUp(PointerEventData& e)
-{
-    onPointerUp.Invoke(e);
-    if (!mIsMoved)
-        onClick.Invoke(e);
-}

@@ -13,6 +13,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/ui/PointerEventData.h"
+// The screens that wire their buttons wire pointer relays beside them.
+#include "framework/UGUIEvent.h"
 
 namespace engine
 {
@@ -71,34 +73,4 @@ private:
     bool mTouched = false;
     bool mEnabled = true;
     engine::Vec3 mSavedScale{1, 1, 1};
-};
-
-// Relays the pointer events of a UI node to subscribers; a click is reported
-// only when the pointer did not drag.
-class UGUIEvent : public engine::Component,
-                  public engine::IPointerDownHandler,
-                  public engine::IPointerUpHandler,
-                  public engine::IBeginDragHandler,
-                  public engine::IDragHandler,
-                  public engine::IEndDragHandler
-{
-public:
-    engine::Event<engine::PointerEventData&> onBeginDrag;
-    engine::Event<engine::PointerEventData&> onDrag;
-    engine::Event<engine::PointerEventData&> onEndDrag;
-    engine::Event<engine::PointerEventData&> onClick;
-    engine::Event<engine::PointerEventData&> onPointerDown;
-    engine::Event<engine::PointerEventData&> onPointerUp;
-    engine::Event<engine::PointerEventData&, UGUIEvent*> onPointerDownWithSender;
-
-    bool IsMoved() const { return mIsMoved; }
-
-    void OnPointerDown(engine::PointerEventData& e) override;
-    void OnPointerUp(engine::PointerEventData& e) override;
-    void OnBeginDrag(engine::PointerEventData& e) override;
-    void OnDrag(engine::PointerEventData& e) override;
-    void OnEndDrag(engine::PointerEventData& e) override;
-
-private:
-    bool mIsMoved = false;
 };

@@ -1,10 +1,14 @@
 #include "framework/FrameworkKinds.h"
 
 #include "engine/core/Template.h"
+#include "framework/CanvasScalerAdjust.h"
 #include "framework/CustomButton.h"
 #include "framework/CustomToggle.h"
 #include "framework/ScreenAdapter.h"
+#include "framework/ScrollRectDrag.h"
 #include "framework/ScrollRectSwapperGrid.h"
+#include "framework/UGUIEvent.h"
+#include "framework/UserParams.h"
 
 void RegisterFrameworkKinds()
 {

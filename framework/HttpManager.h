@@ -28,10 +28,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "framework/HttpSendPackage.h"
 #include "framework/HttpSession.h"
 #include "framework/IHttpDataConvertor.h"
 #include "framework/IHttpResponser.h"
-#include "framework/INetPackage.h"
 
 namespace engine
 {

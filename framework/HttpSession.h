@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "framework/INetPackage.h"
+#include "framework/HttpRevPackage.h"
+#include "framework/HttpSendPackage.h"
 
 enum class SessionState
 {

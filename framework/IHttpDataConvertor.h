@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "framework/INetPackage.h"
+#include "framework/HttpRevPackage.h"
+#include "framework/HttpSendPackage.h"
 
 using HttpHeaderMap = std::map<std::string, std::string>;
 

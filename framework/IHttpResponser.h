@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "framework/INetPackage.h"
+#include "framework/HttpSendPackage.h"
 
 class HttpSession;
 

@@ -5,49 +5,18 @@
 // nothing else that tick) or else updates the active state. "None" is the
 // reserved name for "no state": requesting it leaves the active state at once.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "framework/LiteFSMState.h"
 
 namespace Vorn
 {
-
-class LiteFSM;
-
-class LiteFSMState
-{
-public:
-    virtual ~LiteFSMState() = default;
-
-    std::string Name = "None";
-    // The state that was active when this one was entered, "None" if none.
-    std::string LastState = "None";
-    // Seconds and ticks of updates since the state was entered.
-    float TickTime = 0;
-    int LoopTimes = 0;
-    LiteFSM* Performer = nullptr;
-
-    engine::Event<LiteFSMState&> OnEnter;
-    engine::Event<LiteFSMState&> OnUpdate;
-    engine::Event<LiteFSMState&> OnExit;
-
-    virtual void OnNotifyUpdate()
-    {
-        ++LoopTimes;
-        OnUpdate.Invoke(*this);
-    }
-    virtual void OnNotifyEnter()
-    {
-        LoopTimes = 0;
-        OnEnter.Invoke(*this);
-    }
-    virtual void OnNotifyExit() { OnExit.Invoke(*this); }
-};
 
 class LiteFSM
 {

@@ -1,12 +1,23 @@
 #include "framework/PopupPanel.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/TweenShortcuts.h"
+#include "framework/PopPanelShowCount.h"
+#include "framework/VornUtils.h"
 
 using namespace engine;
+
+GameObject* PopupPanel::InstantiateTemplate(const char* templatePath, Transform* parent)
+{
+    GameObject* go = VornUtils::Instantiate(templatePath, parent);
+    if (!go)
+        Log::Error("Popup template {0} is missing", templatePath);
+    return go;
+}
 
 CanvasGroup* PopupPanel::PanelCanvasGroup()
 {

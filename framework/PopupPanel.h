@@ -8,26 +8,14 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
 namespace engine
 {
 class CanvasGroup;
-}
-
-// Counts the popups that faded in and have not finished fading out.
-class PopPanelShowCount
-{
-public:
-    static void AddCount() { ++sCount; }
-    static void SubCount() { --sCount; }
-    static void ResetCount() { sCount = 0; }
-    static bool NoShowPopPanel() { return sCount <= 0; }
-    static int Count() { return sCount; }
-
-private:
-    static inline int sCount = 0;
-};
+class Transform;
+} // namespace engine
 
 class PopupPanel : public engine::Component
 {
@@ -47,6 +35,26 @@ public:
     // A live popup that is not on its way out (what Create may hand back).
     static bool IsLive(const PopupPanel* panel) { return panel && panel->IsAlive() && !panel->mHiding; }
 
+    // The Create of every popup kind T: while the popup recorded in
+    // `instance` is live it is handed back unchanged (a second tap on the
+    // button that opens it opens no second one); otherwise a new T is made
+    // from the screen template under `parent`, recorded, and set up by
+    // init(T&). Null, with an error in the log, when the template is missing.
+    template <typename T, typename Init>
+    static T* CreateOnce(engine::Handle<T>& instance, const char* templatePath, engine::Transform* parent,
+                         Init&& init)
+    {
+        if (T* live = instance.Get(); IsLive(live))
+            return live;
+        engine::GameObject* go = InstantiateTemplate(templatePath, parent);
+        if (!go)
+            return nullptr;
+        T* popup = go->AddComponent<T>();
+        instance = popup;
+        init(*popup);
+        return popup;
+    }
+
 protected:
     void FadeIn(TweenCallback callback, float scale);
     void FadeOut(TweenCallback callback);
@@ -57,6 +65,8 @@ protected:
     bool BeginLeave();
 
 private:
+    static engine::GameObject* InstantiateTemplate(const char* templatePath, engine::Transform* parent);
+
     bool mIsPanelShow = false;
     bool mHiding = false;
     bool mLeft = false;

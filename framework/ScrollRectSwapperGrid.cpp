@@ -8,10 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/NamedMessage.h"
 #include "engine/core/RectTransform.h"
-#include "engine/core/TweenManager.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
-#include "engine/ui/TweenShortcuts.h"
 
 using namespace engine;
 
@@ -197,82 +194,4 @@ void ScrollRectSwapperGrid::RefreshScrollView(const std::function<bool(const std
     // An object that is not in the list changes nothing but the refresh.
     mNeedInit = true;
     ExcuteUpdate();
-}
-
-void ScrollRectDrag::EnsureStarted()
-{
-    if (mStarted)
-        return;
-    mStarted = true;
-    mCanvasGroup = GetComponent<CanvasGroup>();
-    if (!mCanvasGroup)
-        mCanvasGroup = AddComponent<CanvasGroup>();
-    if (GameObject* parent = GetGameObject()->Parent())
-        mMainScrollRect = parent->GetComponentInParent<ScrollRect>(true);
-}
-
-void ScrollRectDrag::Start() { EnsureStarted(); }
-
-void ScrollRectDrag::Press()
-{
-    if (mTouched)
-        return;
-    if (mClickable)
-    {
-        TweenManager::Instance().Kill(mCanvasGroup);
-        tweens::Fade(mCanvasGroup, 0.3f, 0.1f).SetEase(Ease::Linear).SetUpdate(true).SetId(mCanvasGroup);
-    }
-    mTouched = true;
-}
-
-void ScrollRectDrag::Release()
-{
-    if (!mTouched)
-        return;
-    if (mClickable)
-    {
-        TweenManager::Instance().Kill(mCanvasGroup);
-        tweens::Fade(mCanvasGroup, 1.0f, 0.1f).SetEase(Ease::Linear).SetUpdate(true).SetId(mCanvasGroup);
-    }
-    mTouched = false;
-}
-
-void ScrollRectDrag::OnPointerDown(PointerEventData& e)
-{
-    EnsureStarted();
-    if (ScrollRect* s = mMainScrollRect.Get())
-        s->OnBeginDrag(e);
-    Press();
-}
-
-void ScrollRectDrag::OnBeginDrag(PointerEventData& e)
-{
-    EnsureStarted();
-    Release();
-    if (ScrollRect* s = mMainScrollRect.Get())
-        s->OnBeginDrag(e);
-    onBeginDrag.Invoke(e);
-}
-
-void ScrollRectDrag::OnDrag(PointerEventData& e)
-{
-    if (ScrollRect* s = mMainScrollRect.Get())
-        s->OnDrag(e);
-    onDrag.Invoke(e);
-}
-
-void ScrollRectDrag::OnEndDrag(PointerEventData& e)
-{
-    if (ScrollRect* s = mMainScrollRect.Get())
-        s->OnEndDrag(e);
-    onEndDrag.Invoke(e);
-}
-
-void ScrollRectDrag::OnPointerUp(PointerEventData&)
-{
-    if (!mTouched)
-        return;
-    if (!onClick.Empty() && mClickable)
-        onClick.Invoke();
-    Release();
 }

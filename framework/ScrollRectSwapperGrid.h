@@ -3,8 +3,6 @@
 // ScrollRectSwapperGrid: lays out a grid of cells on a scroll view, making a
 // cell only when its item's line first comes into view and handing it the
 // item with the message "OnCellDataCreated". Cells stay once made.
-// ScrollRectDrag: on each cell; dims it while pressed, clicks only when the
-// press did not become a drag, and hands presses and drags to the list.
 
 #include <any>
 #include <climits>
@@ -14,14 +12,11 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/ui/PointerEventData.h"
 
 namespace engine
 {
-class CanvasGroup;
 class RectTransform;
 class ScrollRect;
 } // namespace engine
@@ -83,39 +78,4 @@ private:
     int mLastIndex = INT_MIN;
     engine::ScrollRect* mScrollRect = nullptr;
     engine::RectTransform* mScrollRectTransform = nullptr;
-};
-
-class ScrollRectDrag : public engine::Component,
-                       public engine::IPointerDownHandler,
-                       public engine::IPointerUpHandler,
-                       public engine::IBeginDragHandler,
-                       public engine::IDragHandler,
-                       public engine::IEndDragHandler
-{
-public:
-    engine::Event<> onClick;
-    engine::Event<engine::PointerEventData&> onBeginDrag;
-    engine::Event<engine::PointerEventData&> onDrag;
-    engine::Event<engine::PointerEventData&> onEndDrag;
-
-    void SetClickAble(bool enable) { mClickable = enable; }
-    bool IsClickAble() const { return mClickable; }
-
-    void Start() override;
-    void OnPointerDown(engine::PointerEventData& e) override;
-    void OnPointerUp(engine::PointerEventData& e) override;
-    void OnBeginDrag(engine::PointerEventData& e) override;
-    void OnDrag(engine::PointerEventData& e) override;
-    void OnEndDrag(engine::PointerEventData& e) override;
-
-private:
-    void EnsureStarted();
-    void Press();
-    void Release();
-
-    bool mClickable = true;
-    bool mTouched = false;
-    engine::CanvasGroup* mCanvasGroup = nullptr;
-    engine::Handle<engine::ScrollRect> mMainScrollRect;
-    bool mStarted = false;
 };

@@ -1,6 +1,8 @@
 #include "framework/Sound2D.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -21,31 +23,30 @@ namespace
 constexpr const char* kAudioClockHook = "audio";
 constexpr const char* kClipUnloadHook = "audio-clips";
 
-// The pool belongs to the sound system it was made on; a new current system
-// (tests, a reopened device) gets a fresh pool.
-std::unique_ptr<engine::EffectPool> gPool;
-AudioSystem* gPoolSystem = nullptr;
-
-// A sound system made here when the app has none; owned for the run.
-std::unique_ptr<AudioSystem> sOwnedSystem;
-
-std::unique_ptr<AudioSource> gBackground;
-// Music still fading out after a newer one took over.
-std::vector<std::unique_ptr<AudioSource>> gFadingBackgrounds;
-
-engine::EffectPool* Pool()
+// A switch kept in the preference store: read on its first use in the run,
+// cached after, written at once when set.
+struct StoredSwitch
 {
-    AudioSystem* system = AudioSystem::Current();
-    if (!system || !Sound2D::Instance())
-        return nullptr;
-    if (!gPool || gPoolSystem != system)
+    const char* key;
+    bool read = false;
+    bool on = false;
+
+    bool Get()
     {
-        gPool = std::make_unique<engine::EffectPool>(*system);
-        gPoolSystem = system;
-        gPool->SetMute(Sound2D::IsSoundEffectMute());
+        if (!read)
+        {
+            read = true;
+            on = engine::Preferences::Instance().GetInt(key, 0) == 1;
+        }
+        return on;
     }
-    return gPool.get();
-}
+    void Set(bool value)
+    {
+        engine::Preferences::Instance().SetInt(key, value ? 1 : 0);
+        read = true;
+        on = value;
+    }
+};
 
 void FadeVolume(AudioSource* source, float to, float duration, std::function<void()> done)
 {
@@ -57,24 +58,83 @@ void FadeVolume(AudioSource* source, float to, float duration, std::function<voi
     if (done)
         tween.OnComplete(std::move(done));
 }
-
-void ReleaseFading(AudioSource* source)
-{
-    auto it = std::find_if(gFadingBackgrounds.begin(), gFadingBackgrounds.end(),
-                           [source](const auto& s) { return s.get() == source; });
-    if (it != gFadingBackgrounds.end())
-        gFadingBackgrounds.erase(it);
-}
 } // namespace
+
+struct Sound2D::State
+{
+    // For the run: a sound system made here when the app has none (declared
+    // first, so it outlives the sources made on it), and the switches.
+    std::unique_ptr<AudioSystem> ownedSystem;
+    StoredSwitch effectMute{kSoundEffectMuteKey};
+    StoredSwitch backgroundMute{kBackgroundMuteKey};
+
+    // For the player's life: the player, its effect pool (which belongs to
+    // the sound system it was made on: a new current system, as in tests or
+    // after a reopened device, gets a fresh pool) and the music.
+    Sound2D* instance = nullptr;
+    std::unique_ptr<engine::EffectPool> pool;
+    AudioSystem* poolSystem = nullptr;
+    std::unique_ptr<AudioSource> background;
+    // Music still fading out after a newer one took over.
+    std::vector<std::unique_ptr<AudioSource>> fadingBackgrounds;
+    std::string lastClipResName;
+
+    // The pool of the current sound system; none without a system or a player.
+    engine::EffectPool* Pool()
+    {
+        AudioSystem* system = AudioSystem::Current();
+        if (!system || !instance)
+            return nullptr;
+        if (!pool || poolSystem != system)
+        {
+            pool = std::make_unique<engine::EffectPool>(*system);
+            poolSystem = system;
+            pool->SetMute(effectMute.Get());
+        }
+        return pool.get();
+    }
+
+    void ReleaseFading(AudioSource* source)
+    {
+        auto it = std::find_if(fadingBackgrounds.begin(), fadingBackgrounds.end(),
+                               [source](const auto& s) { return s.get() == source; });
+        if (it != fadingBackgrounds.end())
+            fadingBackgrounds.erase(it);
+    }
+
+    // The sources lived on the player's object.
+    void DropSources()
+    {
+        if (background)
+            engine::TweenManager::Instance().KillTarget(background.get());
+        for (const auto& s : fadingBackgrounds)
+            engine::TweenManager::Instance().KillTarget(s.get());
+        fadingBackgrounds.clear();
+        background.reset();
+        pool.reset();
+        poolSystem = nullptr;
+        lastClipResName.clear();
+    }
+};
+
+Sound2D::State& Sound2D::Shared()
+{
+    static State state;
+    return state;
+}
+
+Sound2D* Sound2D::Instance() { return Shared().instance; }
+const std::string& Sound2D::LastClipResName() { return Shared().lastClipResName; }
 
 void Sound2D::Awake()
 {
-    _instance = this;
+    State& s = Shared();
+    s.instance = this;
     if (!AudioSystem::Current())
     {
         // Headless runs have no sound device to open.
-        sOwnedSystem = std::make_unique<AudioSystem>(engine::Engine::Instance().Headless());
-        AudioSystem::SetCurrent(sOwnedSystem.get());
+        s.ownedSystem = std::make_unique<AudioSystem>(engine::Engine::Instance().Headless());
+        AudioSystem::SetCurrent(s.ownedSystem.get());
     }
     auto& loop = engine::Engine::Instance();
     if (!loop.HasHook(engine::LoopStage::EndOfFrame, kAudioClockHook))
@@ -94,35 +154,23 @@ void Sound2D::Awake()
 
 void Sound2D::Update()
 {
-    if (gPool && gPoolSystem == AudioSystem::Current())
-        gPool->Sweep();
+    State& s = Shared();
+    if (s.pool && s.poolSystem == AudioSystem::Current())
+        s.pool->Sweep();
 }
 
 void Sound2D::OnDestroy()
 {
-    if (_instance != this)
+    State& s = Shared();
+    if (s.instance != this)
         return;
-    // The sources lived on the player's object.
-    DropSources();
-    _instance = nullptr;
-}
-
-void Sound2D::DropSources()
-{
-    if (gBackground)
-        engine::TweenManager::Instance().KillTarget(gBackground.get());
-    for (const auto& s : gFadingBackgrounds)
-        engine::TweenManager::Instance().KillTarget(s.get());
-    gFadingBackgrounds.clear();
-    gBackground.reset();
-    gPool.reset();
-    gPoolSystem = nullptr;
-    sLastClipResName.clear();
+    s.DropSources();
+    s.instance = nullptr;
 }
 
 int Sound2D::PlayEffect(const std::string& clipResName, bool isLoop, float delay, float volume)
 {
-    engine::EffectPool* pool = Pool();
+    engine::EffectPool* pool = Shared().Pool();
     if (!pool)
     {
         static bool reported = false;
@@ -137,138 +185,123 @@ int Sound2D::PlayEffect(const std::string& clipResName, bool isLoop, float delay
 
 void Sound2D::StopEffect(int id)
 {
-    if (gPool)
-        gPool->Stop(id);
+    if (engine::EffectPool* pool = Shared().pool.get())
+        pool->Stop(id);
 }
 
 void Sound2D::StopAllEffect()
 {
-    if (gPool)
-        gPool->StopAll();
+    if (engine::EffectPool* pool = Shared().pool.get())
+        pool->StopAll();
 }
 
 bool Sound2D::IsEffectPlaying(int id)
 {
-    return gPool && gPool->IsPlaying(id);
+    const engine::EffectPool* pool = Shared().pool.get();
+    return pool && pool->IsPlaying(id);
 }
 
 float Sound2D::GetEffectTime(int id)
 {
-    return gPool ? static_cast<float>(gPool->Time(id)) : 0.0f;
+    const engine::EffectPool* pool = Shared().pool.get();
+    return pool ? static_cast<float>(pool->Time(id)) : 0.0f;
 }
 
 AudioSource* Sound2D::QueryEffect(int id)
 {
-    return gPool ? gPool->Query(id) : nullptr;
+    const engine::EffectPool* pool = Shared().pool.get();
+    return pool ? pool->Query(id) : nullptr;
 }
 
-bool Sound2D::IsSoundEffectMute()
-{
-    if (sFirstReadSoundEffectMute)
-    {
-        sFirstReadSoundEffectMute = false;
-        sIsSoundEffectMute = engine::Preferences::Instance().GetInt(kSoundEffectMuteKey, 0) == 1;
-    }
-    return sIsSoundEffectMute;
-}
+bool Sound2D::IsSoundEffectMute() { return Shared().effectMute.Get(); }
 
 void Sound2D::SetIsSoundEffectMute(bool mute)
 {
-    engine::Preferences::Instance().SetInt(kSoundEffectMuteKey, mute ? 1 : 0);
-    sFirstReadSoundEffectMute = false;
-    sIsSoundEffectMute = mute;
-    if (gPool)
-        gPool->SetMute(mute);
+    State& s = Shared();
+    s.effectMute.Set(mute);
+    if (s.pool)
+        s.pool->SetMute(mute);
 }
 
-bool Sound2D::IsBackgroundMute()
-{
-    if (sFirstReadBackgroundMute)
-    {
-        sFirstReadBackgroundMute = false;
-        sIsBackgroundMute = engine::Preferences::Instance().GetInt(kBackgroundMuteKey, 0) == 1;
-    }
-    return sIsBackgroundMute;
-}
+bool Sound2D::IsBackgroundMute() { return Shared().backgroundMute.Get(); }
 
 void Sound2D::SetIsBackgroundMute(bool mute)
 {
-    engine::Preferences::Instance().SetInt(kBackgroundMuteKey, mute ? 1 : 0);
-    sFirstReadBackgroundMute = false;
-    sIsBackgroundMute = mute;
-    if (gBackground)
-        gBackground->SetMute(mute);
+    State& s = Shared();
+    s.backgroundMute.Set(mute);
+    if (s.background)
+        s.background->SetMute(mute);
 }
 
 void Sound2D::PlayBackground(const std::string& clipResName, float volume, float fadeInDuration,
                              float lastFadeoutDuration)
 {
+    State& s = Shared();
     AudioSystem* system = AudioSystem::Current();
-    if (!system || !_instance)
+    if (!system || !s.instance)
     {
         engine::Log::Error("Sound2D: no sound player; music \"{0}\" is not played", clipResName);
         return;
     }
-    if (gBackground && gBackground->IsPlaying() && clipResName == sLastClipResName)
+    if (s.background && s.background->IsPlaying() && clipResName == s.lastClipResName)
         return;
 
-    if (gBackground)
+    if (s.background)
     {
-        AudioSource* old = gBackground.get();
+        AudioSource* old = s.background.get();
         engine::TweenManager::Instance().KillTarget(old);
-        gFadingBackgrounds.push_back(std::move(gBackground));
+        s.fadingBackgrounds.push_back(std::move(s.background));
         if (lastFadeoutDuration <= 0.0f)
-            ReleaseFading(old);
+            s.ReleaseFading(old);
         else
-            FadeVolume(old, 0.0f, lastFadeoutDuration, [old] { ReleaseFading(old); });
+            FadeVolume(old, 0.0f, lastFadeoutDuration, [old] { Shared().ReleaseFading(old); });
     }
 
-    sLastClipResName = clipResName;
-    gBackground = system->CreateSource();
-    gBackground->SetClip(system->LoadClip(clipResName));
-    gBackground->SetLoop(true);
-    gBackground->SetMute(IsBackgroundMute());
-    gBackground->SetVolume(0.0f);
-    gBackground->Play();
+    s.lastClipResName = clipResName;
+    s.background = system->CreateSource();
+    s.background->SetClip(system->LoadClip(clipResName));
+    s.background->SetLoop(true);
+    s.background->SetMute(IsBackgroundMute());
+    s.background->SetVolume(0.0f);
+    s.background->Play();
     if (fadeInDuration <= 0.0f)
-        gBackground->SetVolume(volume);
+        s.background->SetVolume(volume);
     else
-        FadeVolume(gBackground.get(), volume, fadeInDuration, nullptr);
+        FadeVolume(s.background.get(), volume, fadeInDuration, nullptr);
 }
 
 void Sound2D::StopBackground()
 {
-    if (gBackground && gBackground->IsPlaying())
+    State& s = Shared();
+    if (s.background && s.background->IsPlaying())
     {
-        gBackground->Stop();
-        sLastClipResName.clear();
+        s.background->Stop();
+        s.lastClipResName.clear();
     }
 }
 
-AudioSource* Sound2D::BackgroundSource()
-{
-    return gBackground.get();
-}
+AudioSource* Sound2D::BackgroundSource() { return Shared().background.get(); }
 
 size_t Sound2D::EffectSourceCount()
 {
-    return gPool ? gPool->SourceCount() : 0;
+    const engine::EffectPool* pool = Shared().pool.get();
+    return pool ? pool->SourceCount() : 0;
 }
 
 size_t Sound2D::TrackedEffectCount()
 {
-    return gPool ? gPool->ActiveIds() : 0;
+    const engine::EffectPool* pool = Shared().pool.get();
+    return pool ? pool->ActiveIds() : 0;
 }
 
 void Sound2D::ResetForTests()
 {
-    DropSources();
-    _instance = nullptr;
-    sFirstReadSoundEffectMute = true;
-    sIsSoundEffectMute = false;
-    sFirstReadBackgroundMute = true;
-    sIsBackgroundMute = false;
-    if (sOwnedSystem && AudioSystem::Current() == sOwnedSystem.get())
+    State& s = Shared();
+    s.DropSources();
+    s.instance = nullptr;
+    s.effectMute = StoredSwitch{kSoundEffectMuteKey};
+    s.backgroundMute = StoredSwitch{kBackgroundMuteKey};
+    if (s.ownedSystem && AudioSystem::Current() == s.ownedSystem.get())
         AudioSystem::SetCurrent(nullptr);
-    sOwnedSystem.reset();
+    s.ownedSystem.reset();
 }

@@ -3,12 +3,12 @@
 // Sound2D: the sound player on the application object. Effects play on a
 // pool of reused audio sources and are known by ids counting up from 1; a
 // sweep each frame forgets the ids of finished effects. Two switches, kept in
-// the preference store, mute the effects and the background music. All state
-// but the sweep's list is static, so the player is reached without an object.
+// the preference store, mute the effects and the background music. The
+// operations are static, so the player is reached without an object; what
+// they work on is one state owned here (the player's sources, the music, the
+// switches and a sound system made when the app has none).
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -25,7 +25,7 @@ public:
     static constexpr const char* kBackgroundMuteKey = "IsBackgroundMute";
 
     // The player, recorded at its creation; none before it or after it is destroyed.
-    static Sound2D* Instance() { return _instance; }
+    static Sound2D* Instance();
 
     void Awake() override;
     void Update() override;
@@ -64,7 +64,7 @@ public:
                                float lastFadeoutDuration);
     static void StopBackground();
     static engine::AudioSource* BackgroundSource();
-    static const std::string& LastClipResName() { return sLastClipResName; }
+    static const std::string& LastClipResName();
 
     // Sources in the effect pool (never shrinks while the player lives).
     static size_t EffectSourceCount();
@@ -75,12 +75,6 @@ public:
     static void ResetForTests();
 
 private:
-    static void DropSources();
-
-    inline static Sound2D* _instance = nullptr;
-    inline static bool sFirstReadSoundEffectMute = true;
-    inline static bool sIsSoundEffectMute = false;
-    inline static bool sFirstReadBackgroundMute = true;
-    inline static bool sIsBackgroundMute = false;
-    inline static std::string sLastClipResName;
+    struct State;
+    static State& Shared();
 };

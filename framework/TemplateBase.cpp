@@ -1,8 +1,9 @@
 #include "framework/TemplateBase.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
+
+#include "engine/core/Text.h"
 
 namespace TemplateText
 {
@@ -141,16 +142,13 @@ bool ReadDecimal(std::string_view field, float& value)
 bool ReadBoolean(std::string_view field, bool& value)
 {
     value = false;
-    std::string_view s = TrimSpace(field);
-    std::string lower(s);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "true")
+    const std::string_view s = TrimSpace(field);
+    if (engine::EqualsIgnoreCase(s, "true"))
     {
         value = true;
         return true;
     }
-    return lower == "false";
+    return engine::EqualsIgnoreCase(s, "false");
 }
 
 } // namespace TemplateText

@@ -1,6 +1,5 @@
 #include "framework/VornPlayerPrefs.h"
 
-#include <limits>
 #include <stdexcept>
 
 #include "engine/core/JsonUtil.h"
@@ -38,21 +37,7 @@ int32_t VornPlayerPrefs::GetInt(std::string_view key, int32_t defaultValue)
     const json* v = Find(Root(), key);
     if (!v)
         return defaultValue;
-    // The reader keeps non-negative whole numbers as unsigned.
-    if (v->is_number_unsigned())
-    {
-        const auto u = v->get<uint64_t>();
-        return u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? static_cast<int32_t>(u)
-                                                                               : defaultValue;
-    }
-    if (v->is_number_integer())
-    {
-        const auto i = v->get<int64_t>();
-        return i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max()
-                   ? static_cast<int32_t>(i)
-                   : defaultValue;
-    }
-    return defaultValue;
+    return engine::JsonInt(*v).value_or(defaultValue);
 }
 
 float VornPlayerPrefs::GetFloat(std::string_view key, float defaultValue)

@@ -17,6 +17,7 @@
 #include "game/AimEnvironment.h"
 #include "game/BubbleShoot.h"
 #include "game/DynamicBubble.h"
+#include "game/DynamicBubbleUGUI.h"
 #include "game/GameManager.h"
 #include "game/GameRandom.h"
 #include "game/Trajectory.h"

@@ -3,7 +3,7 @@
 #include "engine/core/Ease.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tween.h"
-#include "game/DynamicBubble.h"
+#include "game/IDynamicBubble.h"
 
 void BubbleShoot::Start()
 {

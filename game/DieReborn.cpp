@@ -27,23 +27,14 @@ engine::CanvasGroup* GroupOf(engine::GameObject* go)
 DieReborn* DieReborn::Create(engine::Transform* parent, int rewardInterval, const std::string& id,
                              Callback reborncb, Callback skipcb)
 {
-    if (DieReborn* live = sInstance.Get(); PopupPanel::IsLive(live))
-        return live;
-    engine::GameObject* go = VornUtils::Instantiate(kTemplate, parent);
-    if (!go)
-    {
-        engine::Log::Error("DieReborn: template {0} is missing", kTemplate);
-        return nullptr;
-    }
-    DieReborn* popup = go->AddComponent<DieReborn>();
-    sInstance = popup;
-    popup->RebornCallback = std::move(reborncb);
-    popup->SkipCallback = std::move(skipcb);
-    popup->RewardInterval = rewardInterval;
-    popup->AdsId = id;
-    popup->UpdatePanel();
-    popup->mParent = parent;
-    return popup;
+    return PopupPanel::CreateOnce(sInstance, kTemplate, parent, [&](DieReborn& popup) {
+        popup.RebornCallback = std::move(reborncb);
+        popup.SkipCallback = std::move(skipcb);
+        popup.RewardInterval = rewardInterval;
+        popup.AdsId = id;
+        popup.UpdatePanel();
+        popup.mParent = parent;
+    });
 }
 
 void DieReborn::Awake()

@@ -16,22 +16,13 @@
 
 DieSkip* DieSkip::Create(engine::Transform* parent, Callback replaycb, Callback homecb, Callback skipcb)
 {
-    if (DieSkip* live = sInstance.Get(); PopupPanel::IsLive(live))
-        return live;
-    engine::GameObject* go = VornUtils::Instantiate(kTemplate, parent);
-    if (!go)
-    {
-        engine::Log::Error("DieSkip: template {0} is missing", kTemplate);
-        return nullptr;
-    }
-    DieSkip* popup = go->AddComponent<DieSkip>();
-    sInstance = popup;
-    popup->ReplayCallback = std::move(replaycb);
-    popup->HomeCallback = std::move(homecb);
-    popup->SkipCallback = std::move(skipcb);
-    popup->UpdatePanel();
-    popup->mParent = parent;
-    return popup;
+    return PopupPanel::CreateOnce(sInstance, kTemplate, parent, [&](DieSkip& popup) {
+        popup.ReplayCallback = std::move(replaycb);
+        popup.HomeCallback = std::move(homecb);
+        popup.SkipCallback = std::move(skipcb);
+        popup.UpdatePanel();
+        popup.mParent = parent;
+    });
 }
 
 int DieSkip::CompletedPercent(int fallen, int total)

@@ -21,43 +21,11 @@ void EditorParams::Serialize(const LevelGroup& jd)
     GetTransform()->SetLocalPosition({0, 0, 0});
     BeginPos = {jd.px, jd.py};
     BeginRotateZ = jd.rz;
-    MoveActionType = jd.MoveActionType;
+    static_cast<GroupActionFields&>(*this) = jd;
     MOStartPos = {jd.MOStartPosX, jd.MOStartPosY};
     MOEndPos = {jd.MOEndPosX, jd.MOEndPosY};
-    MODelayTime = jd.MODelayTime;
-    MOPlayTime = jd.MOPlayTime;
-    MOEase = jd.MOEase;
     MCStartPos = {jd.MCStartPosX, jd.MCStartPosY};
     MCEndPos = {jd.MCEndPosX, jd.MCEndPosY};
-    MCDelayTime1 = jd.MCDelayTime1;
-    MCPlayTime1 = jd.MCPlayTime1;
-    MCEase1 = jd.MCEase1;
-    MCDelayTime2 = jd.MCDelayTime2;
-    MCPlayTime2 = jd.MCPlayTime2;
-    MCEase2 = jd.MCEase2;
-    MCLoopCount = jd.MCLoopCount;
-    RotateActionType = jd.RotateActionType;
-    ROStartAgl = jd.ROStartAgl;
-    ROEndAgl = jd.ROEndAgl;
-    RODelayTime = jd.RODelayTime;
-    ROPlayTime = jd.ROPlayTime;
-    ROEase = jd.ROEase;
-    ROClockwise = jd.ROClockwise;
-    RCStartAgl = jd.RCStartAgl;
-    RCEndAgl = jd.RCEndAgl;
-    RCDelayTime1 = jd.RCDelayTime1;
-    RCPlayTime1 = jd.RCPlayTime1;
-    RCEase1 = jd.RCEase1;
-    RCDelayTime2 = jd.RCDelayTime2;
-    RCPlayTime2 = jd.RCPlayTime2;
-    RCEase2 = jd.RCEase2;
-    RCClockwise = jd.RCClockwise;
-    RCLoopCount = jd.RCLoopCount;
-    RSDelayTime = jd.RSDelayTime;
-    RSPlayTime = jd.RSPlayTime;
-    RSEase = jd.RSEase;
-    RSClockwise = jd.RSClockwise;
-    RSLoopCount = jd.RSLoopCount;
 }
 
 Vec2 EditorParams::CurrentPos() const
@@ -70,52 +38,20 @@ Vec2 EditorParams::CurrentPos() const
 LevelGroup EditorParams::ToJson() const
 {
     LevelGroup g;
+    static_cast<GroupActionFields&>(g) = *this;
     g.name = GetGameObject()->Name();
     const Vec2 p = CurrentPos();
     g.px = p.x;
     g.py = p.y;
     g.rz = NormalizedAngle(GetTransform()->LocalEulerAngles().z);
-    g.MoveActionType = MoveActionType;
     g.MOStartPosX = MOStartPos.x;
     g.MOStartPosY = MOStartPos.y;
     g.MOEndPosX = MOEndPos.x;
     g.MOEndPosY = MOEndPos.y;
-    g.MODelayTime = MODelayTime;
-    g.MOPlayTime = MOPlayTime;
-    g.MOEase = MOEase;
     g.MCStartPosX = MCStartPos.x;
     g.MCStartPosY = MCStartPos.y;
     g.MCEndPosX = MCEndPos.x;
     g.MCEndPosY = MCEndPos.y;
-    g.MCDelayTime1 = MCDelayTime1;
-    g.MCPlayTime1 = MCPlayTime1;
-    g.MCEase1 = MCEase1;
-    g.MCDelayTime2 = MCDelayTime2;
-    g.MCPlayTime2 = MCPlayTime2;
-    g.MCEase2 = MCEase2;
-    g.MCLoopCount = MCLoopCount;
-    g.RotateActionType = RotateActionType;
-    g.ROStartAgl = ROStartAgl;
-    g.ROEndAgl = ROEndAgl;
-    g.RODelayTime = RODelayTime;
-    g.ROPlayTime = ROPlayTime;
-    g.ROEase = ROEase;
-    g.ROClockwise = ROClockwise;
-    g.RCStartAgl = RCStartAgl;
-    g.RCEndAgl = RCEndAgl;
-    g.RCDelayTime1 = RCDelayTime1;
-    g.RCPlayTime1 = RCPlayTime1;
-    g.RCEase1 = RCEase1;
-    g.RCDelayTime2 = RCDelayTime2;
-    g.RCPlayTime2 = RCPlayTime2;
-    g.RCEase2 = RCEase2;
-    g.RCClockwise = RCClockwise;
-    g.RCLoopCount = RCLoopCount;
-    g.RSDelayTime = RSDelayTime;
-    g.RSPlayTime = RSPlayTime;
-    g.RSEase = RSEase;
-    g.RSClockwise = RSClockwise;
-    g.RSLoopCount = RSLoopCount;
     return g;
 }
 

@@ -11,7 +11,9 @@
 #include "engine/core/Tween.h"
 #include "game/LevelRecord.h"
 
-class EditorParams : public engine::Component
+// The action fields are the record's own (GroupActionFields); the component
+// keeps the pose and the move positions as points.
+class EditorParams : public engine::Component, public GroupActionFields
 {
 public:
     // Ids of the looping sequences (the editor stops its previews by them).
@@ -22,45 +24,10 @@ public:
     int userTag = 0;
     engine::Vec2 BeginPos{0, 0};
     float BeginRotateZ = 0;
-
-    int MoveActionType = 0;
     engine::Vec2 MOStartPos{0, 0};
     engine::Vec2 MOEndPos{0, 0};
-    float MODelayTime = 0;
-    float MOPlayTime = 1;
-    int MOEase = 0;
     engine::Vec2 MCStartPos{0, 0};
     engine::Vec2 MCEndPos{0, 0};
-    float MCDelayTime1 = 0;
-    float MCPlayTime1 = 1;
-    int MCEase1 = 0;
-    float MCDelayTime2 = 0;
-    float MCPlayTime2 = 1;
-    int MCEase2 = 0;
-    int MCLoopCount = 1;
-
-    int RotateActionType = 0;
-    float ROStartAgl = 0;
-    float ROEndAgl = 0;
-    float RODelayTime = 0;
-    float ROPlayTime = 1;
-    int ROEase = 0;
-    int ROClockwise = 0;
-    float RCStartAgl = 0;
-    float RCEndAgl = 0;
-    float RCDelayTime1 = 0;
-    float RCPlayTime1 = 1;
-    int RCEase1 = 0;
-    float RCDelayTime2 = 0;
-    float RCPlayTime2 = 1;
-    int RCEase2 = 0;
-    int RCClockwise = 0;
-    int RCLoopCount = 1;
-    float RSDelayTime = 0;
-    float RSPlayTime = 1;
-    int RSEase = 0;
-    int RSClockwise = 0;
-    int RSLoopCount = 1;
 
     // Reads a group record into the component and its layer (name, local position 0).
     void Serialize(const LevelGroup& jd);

@@ -12,21 +12,12 @@
 
 FinishDiamond* FinishDiamond::Create(engine::Transform* parent, Callback nextcb, Callback homecb)
 {
-    if (FinishDiamond* live = sInstance.Get(); PopupPanel::IsLive(live))
-        return live;
-    engine::GameObject* go = VornUtils::Instantiate(kTemplate, parent);
-    if (!go)
-    {
-        engine::Log::Error("FinishDiamond: template {0} is missing", kTemplate);
-        return nullptr;
-    }
-    FinishDiamond* popup = go->AddComponent<FinishDiamond>();
-    sInstance = popup;
-    popup->NextBtnCallback = std::move(nextcb);
-    popup->HomeBtnCallback = std::move(homecb);
-    popup->UpdatePanel();
-    popup->mParent = parent;
-    return popup;
+    return PopupPanel::CreateOnce(sInstance, kTemplate, parent, [&](FinishDiamond& popup) {
+        popup.NextBtnCallback = std::move(nextcb);
+        popup.HomeBtnCallback = std::move(homecb);
+        popup.UpdatePanel();
+        popup.mParent = parent;
+    });
 }
 
 void FinishDiamond::Awake()

@@ -13,23 +13,14 @@
 FinishNormal* FinishNormal::Create(engine::Transform* parent, Callback nextcb, Callback homecb,
                                    WheelOpener openWheel, Callback wheelClosed)
 {
-    if (FinishNormal* live = sInstance.Get(); PopupPanel::IsLive(live))
-        return live;
-    engine::GameObject* go = VornUtils::Instantiate(kTemplate, parent);
-    if (!go)
-    {
-        engine::Log::Error("FinishNormal: template {0} is missing", kTemplate);
-        return nullptr;
-    }
-    FinishNormal* popup = go->AddComponent<FinishNormal>();
-    sInstance = popup;
-    popup->NextBtnCallback = std::move(nextcb);
-    popup->HomeBtnCallback = std::move(homecb);
-    popup->mOpenWheel = std::move(openWheel);
-    popup->mWheelClosed = std::move(wheelClosed);
-    popup->UpdatePanel();
-    popup->mParent = parent;
-    return popup;
+    return PopupPanel::CreateOnce(sInstance, kTemplate, parent, [&](FinishNormal& popup) {
+        popup.NextBtnCallback = std::move(nextcb);
+        popup.HomeBtnCallback = std::move(homecb);
+        popup.mOpenWheel = std::move(openWheel);
+        popup.mWheelClosed = std::move(wheelClosed);
+        popup.UpdatePanel();
+        popup.mParent = parent;
+    });
 }
 
 void FinishNormal::Awake()

@@ -10,8 +10,23 @@
 #include "framework/Sound2DKey2AudioProxy.h"
 #include "game/GameManager.h"
 #include "game/ItemManager.h"
+#include "platform/VornApplicationImp.h"
 
 using namespace engine;
+
+namespace
+{
+// The application object over one back-end: the game's start-up from
+// GameApplication, every platform operation from the back-end.
+template <class Backend> class GameApplicationOn final : public GameApplication, public Backend
+{
+public:
+    void Awake() override { GameApplication::Awake(); }
+
+protected:
+    void AwakeBackend() override { Backend::Awake(); }
+};
+} // namespace
 
 void GameApplication::InstallHooks()
 {
@@ -31,7 +46,7 @@ GameApplication* GameApplication::Instance()
     if (sShuttingDown)
         return nullptr;
     GameObject* go = GameObject::Create("GameApplication");
-    return go->AddComponent<GameApplication>();
+    return VornApplicationImp::AddTo<GameApplication, GameApplicationOn>(go);
 }
 
 void GameApplication::Awake()
@@ -42,7 +57,7 @@ void GameApplication::Awake()
     // 2. The back-end's and the facade's own creation (bridges, the object's
     // name, haptics, cross-promotion, sound player, remote parameters,
     // product ids, surviving scene loads).
-    VornApplicationImp::Awake();
+    AwakeBackend();
     Log::Info("Start-up: application object \"{0}\" created", GetGameObject()->Name());
     // 3.
     Time::SetTargetFrameRate(60);

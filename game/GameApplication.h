@@ -5,13 +5,17 @@
 // a second, sound keys routed to the sound table, one pointer only, the item
 // catalogue, the switch to the home screen, the game state and the login
 // event. Every part of the game reaches the platform through Instance().
+//
+// The platform operations come from the back-end chosen at start-up: the
+// object made is GameApplication joined with that back-end (see
+// VornApplicationImp), so this class names none of them.
 
 #include <string>
 
 #include "engine/core/Handle.h"
-#include "platform/VornApplicationImp.h"
+#include "platform/VornApplication.h"
 
-class GameApplication : public VornApplicationImp
+class GameApplication : public virtual VornApplication
 {
 public:
     // The scene start-up switches to; empty stays on the current scene.
@@ -28,6 +32,10 @@ public:
 
     void Awake() override;
     void callback_fullscreenVideoAdDidClickSkip(const std::string& arg) override;
+
+protected:
+    // The back-end's creation step, which runs the facade's own.
+    virtual void AwakeBackend() = 0;
 
 private:
     static inline engine::Handle<GameApplication> _instance;

@@ -8,22 +8,7 @@
 
 #include "game/BallSkin.h"
 #include "game/Desk.h"
-
-class SLevel
-{
-public:
-    static SLevel Create(int idx)
-    {
-        SLevel level;
-        level.mIndex = idx;
-        return level;
-    }
-    int GetIndex() const { return mIndex; }
-    void SetIndex(int idx) { mIndex = idx; }
-
-private:
-    int mIndex = 0;
-};
+#include "game/SLevel.h"
 
 class ItemManager
 {

@@ -55,20 +55,10 @@ const Json& Require(const Json& obj, const std::string& path, const char* key)
 
 int ReadIntValue(const Json& v, const std::string& where)
 {
-    if (v.is_number_unsigned())
-    {
-        uint64_t u = v.get<uint64_t>();
-        if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-            Fail(where, "integer " + std::to_string(u) + " does not fit in 32 bits");
-        return static_cast<int>(u);
-    }
+    if (const std::optional<int32_t> i = engine::JsonInt(v))
+        return *i;
     if (v.is_number_integer())
-    {
-        int64_t i = v.get<int64_t>();
-        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
-            Fail(where, "integer " + std::to_string(i) + " does not fit in 32 bits");
-        return static_cast<int>(i);
-    }
+        Fail(where, "integer " + v.dump() + " does not fit in 32 bits");
     Fail(where, std::string("expected an integer, got ") + KindName(v));
 }
 

@@ -60,26 +60,16 @@ struct LevelBlock
     bool operator==(const LevelBlock&) const = default;
 };
 
-// One group record: a group layer's start pose and its move and rotate actions.
-// The defaults are those of a new group.
-struct LevelGroup
+// The action fields that a group record shares with its group component
+// (EditorParams): the move and rotate kinds and every angle, delay,
+// duration, ease, rotate mode and loop count. The component keeps the rest
+// of the record (name, pose, move positions) in its own form.
+struct GroupActionFields
 {
-    std::string name;
-    float px = 0;
-    float py = 0;
-    float rz = 0;
     int MoveActionType = 0;
-    float MOStartPosX = 0;
-    float MOStartPosY = 0;
-    float MOEndPosX = 0;
-    float MOEndPosY = 0;
     float MODelayTime = 0;
     float MOPlayTime = 1;
     int MOEase = 0;
-    float MCStartPosX = 0;
-    float MCStartPosY = 0;
-    float MCEndPosX = 0;
-    float MCEndPosY = 0;
     float MCDelayTime1 = 0;
     float MCPlayTime1 = 1;
     int MCEase1 = 0;
@@ -109,6 +99,26 @@ struct LevelGroup
     int RSEase = 0;
     int RSClockwise = 0;
     int RSLoopCount = 1;
+
+    bool operator==(const GroupActionFields&) const = default;
+};
+
+// One group record: a group layer's start pose and its move and rotate actions.
+// The defaults are those of a new group.
+struct LevelGroup : GroupActionFields
+{
+    std::string name;
+    float px = 0;
+    float py = 0;
+    float rz = 0;
+    float MOStartPosX = 0;
+    float MOStartPosY = 0;
+    float MOEndPosX = 0;
+    float MOEndPosY = 0;
+    float MCStartPosX = 0;
+    float MCStartPosY = 0;
+    float MCEndPosX = 0;
+    float MCEndPosY = 0;
 
     bool operator==(const LevelGroup&) const = default;
 

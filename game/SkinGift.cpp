@@ -22,23 +22,14 @@
 SkinGift* SkinGift::Create(engine::Transform* parent, std::shared_ptr<BallSkin> bs, std::shared_ptr<Desk> ds,
                            Callback surecb, Callback cancelcb)
 {
-    if (SkinGift* live = sInstance.Get(); PopupPanel::IsLive(live))
-        return live;
-    engine::GameObject* go = VornUtils::Instantiate(kTemplate, parent);
-    if (!go)
-    {
-        engine::Log::Error("SkinGift: template {0} is missing", kTemplate);
-        return nullptr;
-    }
-    SkinGift* popup = go->AddComponent<SkinGift>();
-    sInstance = popup;
-    popup->mParent = parent;
-    popup->mBallSkin = std::move(bs);
-    popup->mDesk = std::move(ds);
-    popup->SureCallback = std::move(surecb);
-    popup->CancelCallback = std::move(cancelcb);
-    popup->UpdatePanel();
-    return popup;
+    return PopupPanel::CreateOnce(sInstance, kTemplate, parent, [&](SkinGift& popup) {
+        popup.mParent = parent;
+        popup.mBallSkin = std::move(bs);
+        popup.mDesk = std::move(ds);
+        popup.SureCallback = std::move(surecb);
+        popup.CancelCallback = std::move(cancelcb);
+        popup.UpdatePanel();
+    });
 }
 
 void SkinGift::Awake()

@@ -83,21 +83,12 @@ std::vector<int> RowValues(int type)
 
 DailySpin* DailySpin::Create(engine::Transform* parent, const std::string& enterScene, std::function<void()> callback)
 {
-    if (DailySpin* live = sInstance.Get(); PopupPanel::IsLive(live))
-        return live;
-    engine::GameObject* go = VornUtils::Instantiate(kTemplate, parent);
-    if (!go)
-    {
-        engine::Log::Error("DailySpin: template {0} is missing", kTemplate);
-        return nullptr;
-    }
-    DailySpin* panel = go->AddComponent<DailySpin>();
-    sInstance = panel;
-    panel->onGobackCallback = std::move(callback);
-    panel->mParent = parent;
-    panel->EnterScene = enterScene;
-    panel->UpdatePanel();
-    return panel;
+    return PopupPanel::CreateOnce(sInstance, kTemplate, parent, [&](DailySpin& panel) {
+        panel.onGobackCallback = std::move(callback);
+        panel.mParent = parent;
+        panel.EnterScene = enterScene;
+        panel.UpdatePanel();
+    });
 }
 
 engine::Transform* DailySpin::Wheel()

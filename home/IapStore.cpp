@@ -44,20 +44,11 @@ bool IsGrant(bool ok, const std::string& requested, const std::string& reported)
 
 IapStore* IapStore::Create(engine::Transform* parent, std::function<void()> callback)
 {
-    if (IapStore* live = sInstance.Get(); PopupPanel::IsLive(live))
-        return live;
-    engine::GameObject* go = VornUtils::Instantiate(kTemplate, parent);
-    if (!go)
-    {
-        engine::Log::Error("IapStore: template {0} is missing", kTemplate);
-        return nullptr;
-    }
-    IapStore* store = go->AddComponent<IapStore>();
-    sInstance = store;
-    store->onGobackCallback = std::move(callback);
-    store->mParent = parent;
-    store->UpdatePanel();
-    return store;
+    return PopupPanel::CreateOnce(sInstance, kTemplate, parent, [&](IapStore& store) {
+        store.onGobackCallback = std::move(callback);
+        store.mParent = parent;
+        store.UpdatePanel();
+    });
 }
 
 void IapStore::Awake()

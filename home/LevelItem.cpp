@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "framework/LocalizeTexts.h"
-#include "framework/ScrollRectSwapperGrid.h"
+#include "framework/ScrollRectDrag.h"
 #include "framework/VornUtils.h"
 
 using namespace engine;

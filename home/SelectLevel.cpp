@@ -26,19 +26,10 @@ SelectLevel* SelectLevel::Live()
 
 SelectLevel* SelectLevel::Create(Transform* parent, SelectLevelIntCallback callback)
 {
-    if (SelectLevel* live = Live())
-        return live;
-    GameObject* go = VornUtils::Instantiate(kTemplate, parent);
-    if (!go)
-    {
-        Log::Error("SelectLevel: template '{0}' did not load", kTemplate);
-        return nullptr;
-    }
-    SelectLevel* panel = go->AddComponent<SelectLevel>();
-    sInstance = panel;
-    panel->mSelectedLevelCallback = std::move(callback);
-    panel->mParent = parent;
-    return panel;
+    return PopupPanel::CreateOnce(sInstance, kTemplate, parent, [&](SelectLevel& panel) {
+        panel.mSelectedLevelCallback = std::move(callback);
+        panel.mParent = parent;
+    });
 }
 
 void SelectLevel::Awake()

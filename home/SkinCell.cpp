@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "framework/LocalizeTexts.h"
 #include "framework/SampleSound2D.h"
-#include "framework/ScrollRectSwapperGrid.h"
+#include "framework/ScrollRectDrag.h"
 #include "framework/StringTemplate.h"
 #include "framework/Tips.h"
 #include "game/AdsControl.h"

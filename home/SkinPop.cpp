@@ -13,23 +13,14 @@
 SkinPop* SkinPop::Create(engine::Transform* parent, int skinType, const engine::Sprite* iconSp, int cost,
                          std::function<void()> buyCallback)
 {
-    if (SkinPop* live = sInstance.Get(); PopupPanel::IsLive(live))
-        return live;
-    engine::GameObject* go = VornUtils::Instantiate(kTemplate, parent);
-    if (!go)
-    {
-        engine::Log::Error("SkinPop: template {0} is missing", kTemplate);
-        return nullptr;
-    }
-    SkinPop* pop = go->AddComponent<SkinPop>();
-    sInstance = pop;
-    pop->onBuyGoback = std::move(buyCallback);
-    pop->SkinType = skinType;
-    pop->IconSprite = iconSp;
-    pop->BuyCost = cost;
-    pop->mParent = parent;
-    pop->UpdatePanel();
-    return pop;
+    return PopupPanel::CreateOnce(sInstance, kTemplate, parent, [&](SkinPop& pop) {
+        pop.onBuyGoback = std::move(buyCallback);
+        pop.SkinType = skinType;
+        pop.IconSprite = iconSp;
+        pop.BuyCost = cost;
+        pop.mParent = parent;
+        pop.UpdatePanel();
+    });
 }
 
 void SkinPop::Awake()

@@ -20,18 +20,9 @@
 
 SkinStore* SkinStore::Create(engine::Transform* parent, std::function<void()> gobackCallback)
 {
-    if (SkinStore* live = sInstance.Get(); PopupPanel::IsLive(live))
-        return live;
-    engine::GameObject* go = VornUtils::Instantiate(kTemplate, parent);
-    if (!go)
-    {
-        engine::Log::Error("SkinStore: template {0} is missing", kTemplate);
-        return nullptr;
-    }
-    SkinStore* store = go->AddComponent<SkinStore>();
-    sInstance = store;
-    store->onClickGoback = std::move(gobackCallback);
-    return store;
+    return PopupPanel::CreateOnce(sInstance, kTemplate, parent, [&](SkinStore& store) {
+        store.onClickGoback = std::move(gobackCallback);
+    });
 }
 
 void SkinStore::Awake()

@@ -14,22 +14,13 @@
 SpinPop* SpinPop::Create(engine::Transform* parent, const std::string& spinInfo, const engine::Sprite* iconSprite,
                          std::function<void()> callback)
 {
-    if (SpinPop* live = sInstance.Get(); PopupPanel::IsLive(live))
-        return live;
-    engine::GameObject* go = VornUtils::Instantiate(kTemplate, parent);
-    if (!go)
-    {
-        engine::Log::Error("SpinPop: template {0} is missing", kTemplate);
-        return nullptr;
-    }
-    SpinPop* pop = go->AddComponent<SpinPop>();
-    sInstance = pop;
-    pop->onGobackCallback = std::move(callback);
-    pop->mParent = parent;
-    pop->SpinInfo = spinInfo;
-    pop->IconSprite = iconSprite;
-    pop->UpdatePanel();
-    return pop;
+    return PopupPanel::CreateOnce(sInstance, kTemplate, parent, [&](SpinPop& pop) {
+        pop.onGobackCallback = std::move(callback);
+        pop.mParent = parent;
+        pop.SpinInfo = spinInfo;
+        pop.IconSprite = iconSprite;
+        pop.UpdatePanel();
+    });
 }
 
 void SpinPop::Awake()

@@ -1,9 +1,9 @@
 #include "platform/AdsControlSchema.h"
 
 #include <cstdint>
-#include <limits>
 #include <vector>
 
+#include "engine/core/JsonUtil.h"
 #include "engine/core/Text.h"
 
 namespace
@@ -64,24 +64,12 @@ const Entry kEntries[] = {
     {"DesksLockCost", {}, Kind::IntArray},
 };
 
-bool IsInt32(const Json& v)
-{
-    if (v.is_number_unsigned())
-        return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-    if (v.is_number_integer())
-    {
-        const int64_t i = v.get<int64_t>();
-        return i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max();
-    }
-    return false;
-}
-
 bool HasKind(const Json& v, Kind kind)
 {
     switch (kind)
     {
     case Kind::Int32:
-        return IsInt32(v);
+        return engine::JsonInt(v).has_value();
     case Kind::Text:
         return v.is_string() || v.is_number();
     case Kind::Decimal:
@@ -90,7 +78,7 @@ bool HasKind(const Json& v, Kind kind)
         if (!v.is_array())
             return false;
         for (const Json& e : v)
-            if (!IsInt32(e))
+            if (!engine::JsonInt(e))
                 return false;
         return true;
     }

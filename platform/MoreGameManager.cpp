@@ -8,15 +8,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Clock.h"
 #include "engine/core/DelayedCalls.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Language.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Settings.h"
@@ -58,20 +59,6 @@ std::string WithoutControls(std::string_view text)
     return out;
 }
 
-std::string LowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool IsHttpUrl(const std::string& url)
-{
-    const std::string lower = LowerAscii(url.substr(0, 8));
-    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
 // The path part of an address: after the authority, before any query or fragment.
 std::string UrlPath(const std::string& url)
 {
@@ -83,18 +70,6 @@ std::string UrlPath(const std::string& url)
         rest = slash == std::string::npos ? std::string() : rest.substr(slash);
     }
     return rest.substr(0, rest.find_first_of("?#"));
-}
-
-// Local time as yyyyMMddHHmmss: safe in a query without escaping.
-std::string TimeQuery()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    return buf;
 }
 
 std::string OperatingSystem()
@@ -142,7 +117,7 @@ bool DesktopCanOpenUrls()
 
 void DefaultOpenUrl(const std::string& url)
 {
-    if (!IsHttpUrl(url) || url.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+    if (!engine::HasHttpScheme(url) || url.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
     {
         Log::Warning("moregame: not opening '{0}': only http and https addresses are opened",
                      WithoutControls(url));
@@ -268,39 +243,7 @@ std::string MoreGameManager::InstallId()
 
 std::string MoreGameManager::SystemLanguageName()
 {
-    std::string locale;
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char* v = std::getenv(var); v && *v)
-        {
-            locale = v;
-            break;
-        }
-    const std::string lower = LowerAscii(locale);
-    const std::string code = lower.substr(0, lower.find_first_of("_.@-"));
-    if (code == "zh")
-    {
-        const bool traditional =
-            lower.find("tw") != std::string::npos || lower.find("hk") != std::string::npos ||
-            lower.find("mo") != std::string::npos || lower.find("hant") != std::string::npos;
-        return traditional ? "ChineseTraditional" : "ChineseSimplified";
-    }
-    static const std::pair<const char*, const char*> kNames[] = {
-        {"af", "Afrikaans"},     {"ar", "Arabic"},        {"eu", "Basque"},    {"be", "Belarusian"},
-        {"bg", "Bulgarian"},     {"ca", "Catalan"},       {"cs", "Czech"},     {"da", "Danish"},
-        {"nl", "Dutch"},         {"en", "English"},       {"et", "Estonian"},  {"fo", "Faroese"},
-        {"fi", "Finnish"},       {"fr", "French"},        {"de", "German"},    {"el", "Greek"},
-        {"he", "Hebrew"},        {"hu", "Hungarian"},     {"is", "Icelandic"}, {"id", "Indonesian"},
-        {"it", "Italian"},       {"ja", "Japanese"},      {"ko", "Korean"},    {"lv", "Latvian"},
-        {"lt", "Lithuanian"},    {"nb", "Norwegian"},     {"nn", "Norwegian"}, {"no", "Norwegian"},
-        {"pl", "Polish"},        {"pt", "Portuguese"},    {"ro", "Romanian"},  {"ru", "Russian"},
-        {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"}, {"sk", "Slovak"},    {"sl", "Slovenian"},
-        {"es", "Spanish"},       {"sv", "Swedish"},       {"th", "Thai"},      {"tr", "Turkish"},
-        {"uk", "Ukrainian"},     {"vi", "Vietnamese"},
-    };
-    for (const auto& [iso, name] : kNames)
-        if (code == iso)
-            return name;
-    return "Unknown";
+    return engine::LanguageFromLocale(engine::SystemLocale());
 }
 
 // --- creation -------------------------------------------------------------------
@@ -451,7 +394,7 @@ void MoreGameManager::ParseReply(const std::string& text)
                          WithoutControls(entry.identifier));
             continue;
         }
-        if (!IsHttpUrl(entry.videoUrl))
+        if (!engine::HasHttpScheme(entry.videoUrl))
         {
             Log::Warning("moregame: entry '{0}' skipped: its video address is not http or https",
                          WithoutControls(entry.identifier));
@@ -546,7 +489,8 @@ void MoreGameManager::DownloadNext()
     fs::create_directories(VideoFolderPath(), ec);
     const MoreGameInfo& entry = mMoreGameInfos[index];
     engine::WebRequestOptions options;
-    options.url = entry.videoUrl + (entry.videoUrl.find('?') == std::string::npos ? "?" : "&") + TimeQuery();
+    options.url = entry.videoUrl + (entry.videoUrl.find('?') == std::string::npos ? "?" : "&") +
+                  engine::CompactTimeTextNow();
     options.headers = httpHeader();
     options.maxBodyBytes = kMaxVideoBytes;
     // Received into a side file; it replaces the video only once its hash matches.

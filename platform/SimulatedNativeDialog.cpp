@@ -4,6 +4,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -12,6 +13,20 @@ namespace
 {
 
 Handle<SimulatedNativeDialog> gLive;
+
+// The click target of one dialog button.
+class SimulatedNativeDialogButton : public Component, public IPointerClickHandler
+{
+public:
+    void OnPointerClick(PointerEventData&) override
+    {
+        if (SimulatedNativeDialog* d = dialog.Get())
+            d->Press(index);
+    }
+
+    Handle<SimulatedNativeDialog> dialog;
+    size_t index = 0;
+};
 
 RectTransform* Rect(GameObject* go) { return go->GetRectTransform(); }
 
@@ -108,10 +123,4 @@ void SimulatedNativeDialog::OnDestroy()
 {
     if (gLive.Get() == this)
         gLive.Reset();
-}
-
-void SimulatedNativeDialogButton::OnPointerClick(PointerEventData&)
-{
-    if (SimulatedNativeDialog* d = dialog.Get())
-        d->Press(index);
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/ui/PointerEventData.h"
 
 class SimulatedNativeDialog : public engine::Component
 {
@@ -36,14 +35,4 @@ private:
     std::string mTitle;
     std::vector<Button> mButtons;
     bool mPressed = false;
-};
-
-// The click target of one dialog button.
-class SimulatedNativeDialogButton : public engine::Component, public engine::IPointerClickHandler
-{
-public:
-    void OnPointerClick(engine::PointerEventData& e) override;
-
-    engine::Handle<SimulatedNativeDialog> dialog;
-    size_t index = 0;
 };

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Clock.h"
 #include "engine/core/DelayedCalls.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -39,25 +40,6 @@ std::string gRemoteBaseUrl;
 std::string gApplicationId = "com.vorngame.brekka";
 
 constexpr const char* kSeparator = "#%#";
-
-bool IsInt32(const nlohmann::ordered_json& v)
-{
-    if (v.is_number_unsigned())
-        return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-    if (v.is_number_integer())
-    {
-        const int64_t i = v.get<int64_t>();
-        return i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max();
-    }
-    return false;
-}
-
-std::string LowerAscii(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Seconds from `now` to the local moment day + dayOffset at hour:00, whole seconds.
 long long SecondsUntil(const std::tm& now, int dayOffset, int hour)
@@ -107,9 +89,8 @@ const char* ChannelName(Channel channel)
 
 Channel ParseChannel(const std::string& name)
 {
-    const std::string lower = LowerAscii(name);
     for (int i = 0; i <= static_cast<int>(Channel::android_pure); ++i)
-        if (lower == ChannelName(static_cast<Channel>(i)))
+        if (engine::EqualsIgnoreCase(name, ChannelName(static_cast<Channel>(i))))
             return static_cast<Channel>(i);
     return Channel::none;
 }
@@ -504,14 +485,6 @@ void VornApplication::RequestRemoteParams()
     DoRequestRemoteParams();
 }
 
-std::string VornApplication::RemoteTimeQuery(const std::tm& t)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-                  t.tm_min, t.tm_sec);
-    return buf;
-}
-
 void VornApplication::DoRequestRemoteParams()
 {
     if (gRemoteBaseUrl.empty())
@@ -521,14 +494,11 @@ void VornApplication::DoRequestRemoteParams()
         OnRemoteFailure("no remote-configuration address is set");
         return;
     }
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
     std::string base = gRemoteBaseUrl;
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     const std::string url =
-        base + "/RemoteConfiguration/" + gApplicationId + ".config?" + RemoteTimeQuery(local);
+        base + "/RemoteConfiguration/" + gApplicationId + ".config?" + engine::CompactTimeTextNow();
     if (mRemoteRequest && !mRemoteRequest->IsDone())
         mRemoteRequest->Abort();
     engine::WebRequestOptions options;
@@ -634,9 +604,9 @@ int VornApplication::GetRemoteInt(const std::string& key, int defaultValue) cons
     if (!mRemoteJsonData || mRemoteJsonData->empty())
         return defaultValue;
     auto it = mRemoteJsonData->find(key);
-    if (it == mRemoteJsonData->end() || !IsInt32(*it))
+    if (it == mRemoteJsonData->end())
         return defaultValue;
-    return static_cast<int>(it->get<int64_t>());
+    return engine::JsonInt(*it).value_or(defaultValue);
 }
 
 std::string VornApplication::GetRemoteString(const std::string& key, const std::string& defaultValue) const
@@ -816,7 +786,7 @@ std::string EntryText(const nlohmann::ordered_json& v)
 // "P3D" -> count 3, unit 0. A text too short, or without a digit, leaves both 0.
 void ParsePeriod(const std::string& text, int& unit, int& count)
 {
-    const std::string lower = LowerAscii(text);
+    const std::string lower = engine::ToLowerAscii(text);
     if (lower.size() < 3 || !std::isdigit(static_cast<unsigned char>(lower[1])))
         return;
     unit = VornApplication::IapProduct::unitToIndex(lower[2]);
@@ -861,7 +831,8 @@ const std::string& VornApplication::IapProduct::subscriptionDetail()
     mSubscriptionDetailDone = true;
     if (mSubscriptionPeriod_numberOfUnits == 0)
         return mSubscriptionDetail;
-    const bool chinese = LowerAscii(ConfigManager::SystemLanguage()).find("chinese") != std::string::npos;
+    const bool chinese =
+        engine::ToLowerAscii(ConfigManager::SystemLanguage()).find("chinese") != std::string::npos;
     static const char* const kZh[] = {"天", "周", "月", "年"};
     static const char* const kEn[] = {"day", "week", "month", "year"};
     const char* const* names = chinese ? kZh : kEn;

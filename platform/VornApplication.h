@@ -281,8 +281,6 @@ public:
     const Json* GetRemoteOriginalJsonData() const;
     // Seconds until the next retry after a failure.
     int64_t NextRequestRemoteParamsTime() const { return mNextRequestRemoteParamsTime; }
-    // The time query of the remote-configuration request (yyyyMMddHHmmss, local time).
-    static std::string RemoteTimeQuery(const std::tm& local);
 
     // --- product catalogue ---
 

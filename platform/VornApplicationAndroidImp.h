@@ -11,7 +11,9 @@
 #include "platform/INativeBridge.h"
 #include "platform/VornApplication.h"
 
-class VornApplicationAndroidImp : public VornApplication
+// Virtual base: the game's application object joins the facade of its own
+// part and of this back-end into one (see VornApplicationImp).
+class VornApplicationAndroidImp : public virtual VornApplication
 {
 public:
     static constexpr const char* kBridgeClass = "com.vorngame.UBridge";

@@ -1,13 +1,19 @@
 #pragma once
 
-// VornApplicationImp: the back-end the game's application object derives
-// from. Over the simulated native layer it is the Android back-end; as the
-// desktop default it answers everything itself (the standalone back-end):
-// ads complete at once and rewarded, purchases succeed at once.
+// VornApplicationImp: the choice of back-end for this process, and the one
+// place that turns the choice into a class. The desktop default is the
+// standalone back-end (VornApplicationStandaloneImp); "--platform
+// android-sim" chooses the Android back-end (VornApplicationAndroidImp)
+// over the simulated native layer.
+//
+// Both back-ends derive virtually from the facade, so the game's application
+// object can be one class of its own (GameApplication, also a facade) joined
+// with whichever back-end was chosen: AddTo makes `On<Backend>`, a final
+// class deriving from both.
 
-#include <functional>
-
+#include "engine/core/GameObject.h"
 #include "platform/VornApplicationAndroidImp.h"
+#include "platform/VornApplicationStandaloneImp.h"
 
 enum class PlatformBackend
 {
@@ -15,75 +21,26 @@ enum class PlatformBackend
     AndroidSim,
 };
 
-class VornApplicationImp : public VornApplicationAndroidImp
+namespace vornapplication_detail
+{
+template <class Backend> using BackendOnly = Backend;
+}
+
+class VornApplicationImp
 {
 public:
-    // The back-end of objects created from now on (default Standalone).
+    // The back-end of facades made from now on (default Standalone).
     static void SetBackend(PlatformBackend backend);
     static PlatformBackend Backend();
-    // The standalone back-end's coin flip: a draw from {0, 1}; 0 means available.
-    static void SetCoinSource(std::function<int()> source);
 
-    VornApplicationImp();
-    bool IsStandalone() const { return mBackend == PlatformBackend::Standalone; }
-
-    void Awake() override;
-
-    void ManuallyInitializeAds(AdsType adsType) override;
-    void ShowBanner(bool isTop, const std::string& tag) override;
-    void ShowBanner(bool isTop) override;
-    void HideBanner() override;
-    bool IsBannerVisible() override;
-    int GetBannerHeight() override;
-    void ShowInterstitialAd(AdCompleted completed) override;
-    void ShowInterstitialAd() override;
-    void ShowInterstitialAdForTag(const std::string& tag, AdCompleted completed) override;
-    void ShowInterstitialAdForTag(const std::string& tag) override;
-    bool IsInterstitialAdAvailable() override;
-    bool IsInterstitialAdAvailableForTag(const std::string& tag) override;
-    void ShowIncentivizedAd(RewardCompleted completed, float maxWaitingtimeForRewards) override;
-    void ShowIncentivizedAd(RewardCompleted completed) override;
-    void ShowIncentivizedAdForTag(const std::string& tag, RewardCompleted completed,
-                                  float maxWaitingtimeForRewards) override;
-    void ShowIncentivizedAdForTag(const std::string& tag, RewardCompleted completed) override;
-    bool IsIncentivizedAdAvailable() override;
-    bool IsIncentivizedAdAvailableForTag(const std::string& tag) override;
-    void SendEmail(const std::string& subject, const std::string& recipients, const std::string& emailBody) override;
-    void QuitApp() override;
-    void RateByUrl() override;
-    void RateInGame() override;
-    bool CanRateInGame() override;
-    void TapticImpact(TapticImpactType type) override;
-    void Share(const std::string* text, const std::string& imagePath) override;
-    using VornApplication::Share;
-    void SyncNetIapProducts() override;
-    void IapBuy(const std::string& productIdentifier, IapCallback callback) override;
-    void IapRestore(RestoreCallback callback) override;
-    bool IapCanBuy() override;
-    void AnalyticsCustomSingleParam(const std::string& eventName, const Json& parameter) override;
-    void AnalyticsCustom(const std::string& eventName, const AnalyticsParams* parameters) override;
-    void AnalyticsCustom(const std::string& eventName, const std::string& key, const Json& value) override;
-    void AnalyticsCustom(const std::string& eventName) override;
-    void InitOmbrelAdConfigWithGameAccountId(const std::string& gameAccountId, bool completeTask, int isPaid,
-                                             std::function<void()> callback) override;
-    std::map<std::string, std::string> GetOmbrelAdConfigWithPlacementID(const std::string& placementID) override;
-    void RegisterLocalNotification() override;
-    void AddLocalNotification(const std::string& notifiText, float waitSecond) override;
-    void ClearAllLocalNotifications() override;
-    bool leaderboardSupported() override;
-    void LoginLeaderboard() override;
-    void ReportScoreToLeaderboard(int64_t score, const std::string& boardId) override;
-    bool ShowLeaderboard() override;
-    Channel channel() override;
-    std::string udid() override;
-    void Login() override;
-    bool FacebookHasAuthorized() override;
-    std::string FacebookUserId() override;
-    void FacebookLogin(FacebookCallback callback) override;
-    void FacebookLogout() override;
-
-private:
-    bool CoinFlip() const;
-
-    PlatformBackend mBackend;
+    // Adds the facade over the chosen back-end to `go` and returns it as
+    // `Base`: `On<VornApplicationStandaloneImp>` or
+    // `On<VornApplicationAndroidImp>`, by default the back-end itself.
+    template <class Base = VornApplication, template <class> class On = vornapplication_detail::BackendOnly>
+    static Base* AddTo(engine::GameObject* go)
+    {
+        if (Backend() == PlatformBackend::AndroidSim)
+            return go->AddComponent<On<VornApplicationAndroidImp>>();
+        return go->AddComponent<On<VornApplicationStandaloneImp>>();
+    }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 
@@ -103,6 +104,22 @@ std::optional<int64_t> TicksFromText(std::string_view text, std::string_view wha
         return std::nullopt;
     }
     return v;
+}
+
+std::string CompactTimeText(const std::tm& t)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return buf;
+}
+
+std::string CompactTimeTextNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return CompactTimeText(local);
 }
 
 int64_t SystemClock::NowTicks() const

@@ -5,6 +5,7 @@
 // injectable: tests and headless runs install a fake or fixed clock.
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,12 @@ DateTime DateTimeFromTicks(int64_t ticks);
 
 // Stored-moment text: decimal digits of the tick count.
 std::string TicksToText(int64_t ticks);
+// A local moment as 14 digits, yyyyMMddHHmmss: a time stamp that is safe in
+// a query without escaping.
+std::string CompactTimeText(const std::tm& local);
+// The operating system's local time now (not the installed clock), as above.
+std::string CompactTimeTextNow();
+
 // Parses a stored moment. Unparsable text and counts outside 0..kMaxTicks
 // are logged (with `what`, such as the preference key) and read as unset.
 std::optional<int64_t> TicksFromText(std::string_view text, std::string_view what = {});

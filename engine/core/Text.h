@@ -60,4 +60,9 @@ bool EndsWith(std::string_view text, std::string_view suffix);
 // Removes a leading UTF-8 byte-order mark.
 std::string_view StripBom(std::string_view text);
 
+// ASCII case folding: only A-Z change, whatever the process locale.
+char ToLowerAscii(char c);
+std::string ToLowerAscii(std::string_view text);
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
 } // namespace engine

@@ -1,27 +1,10 @@
 #include "engine/net/WebRequest.h"
 
+#include "engine/core/Text.h"
 #include "engine/net/WebRequests.h"
 
 namespace engine
 {
-
-namespace
-{
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 WebRequest::WebRequest(WebRequestOptions options) : mOptions(std::move(options)) {}
 

@@ -41,25 +41,6 @@ CURLM* Multi(void* multi)
     return static_cast<CURLM*>(multi);
 }
 
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool HasHttpScheme(std::string_view url)
-{
-    auto startsWith = [&](std::string_view prefix)
-    {
-        if (url.size() < prefix.size())
-            return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i)
-            if (Lower(url[i]) != prefix[i])
-                return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
 // RFC 9110 token characters.
 bool IsHeaderName(std::string_view name)
 {
@@ -82,15 +63,8 @@ bool IsHeaderValue(std::string_view value)
 bool HasHeader(const HttpHeaders& headers, std::string_view name)
 {
     for (const auto& [key, value] : headers)
-    {
-        if (key.size() != name.size())
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < key.size() && same; ++i)
-            same = Lower(key[i]) == Lower(name[i]);
-        if (same)
+        if (EqualsIgnoreCase(key, name))
             return true;
-    }
     return false;
 }
 
@@ -158,6 +132,11 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 }
 
 } // namespace
+
+bool HasHttpScheme(std::string_view url)
+{
+    return EqualsIgnoreCase(url.substr(0, 7), "http://") || EqualsIgnoreCase(url.substr(0, 8), "https://");
+}
 
 WebRequests& WebRequests::Instance()
 {

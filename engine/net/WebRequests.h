@@ -23,6 +23,9 @@
 namespace engine
 {
 
+// Whether an address starts with "http://" or "https://", in any case.
+bool HasHttpScheme(std::string_view url);
+
 class WebRequests
 {
 public:

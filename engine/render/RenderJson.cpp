@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/JsonUtil.h"
 #include "engine/core/Log.h"
 
 namespace engine::renderjson
@@ -45,12 +46,13 @@ bool ReadInt(const nlohmann::json& props, const char* key, int& out)
     auto it = props.find(key);
     if (it == props.end())
         return false;
-    if (!it->is_number_integer() || it->get<int64_t>() < INT32_MIN || it->get<int64_t>() > INT32_MAX)
+    const std::optional<int32_t> v = JsonInt(*it);
+    if (!v)
     {
         Log::Warning("Render property \"{0}\" needs a 32-bit integer", key);
         return false;
     }
-    out = int(it->get<int64_t>());
+    out = *v;
     return true;
 }
 
@@ -59,8 +61,13 @@ bool ReadMask(const nlohmann::json& props, const char* key, uint32_t& out)
     auto it = props.find(key);
     if (it == props.end())
         return false;
-    // -1 is the usual way of writing "every layer".
-    if (!it->is_number_integer() || it->get<int64_t>() < -1 || it->get<int64_t>() > int64_t(UINT32_MAX))
+    // -1 is the usual way of writing "every layer". A number past the signed
+    // 64-bit range must not wrap into it.
+    const bool inRange =
+        it->is_number_unsigned()  ? it->get<uint64_t>() <= UINT32_MAX
+        : it->is_number_integer() ? it->get<int64_t>() >= -1 && it->get<int64_t>() <= int64_t(UINT32_MAX)
+                                  : false;
+    if (!inRange)
     {
         Log::Warning("Render property \"{0}\" needs a layer bit mask", key);
         return false;

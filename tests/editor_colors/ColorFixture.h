@@ -37,6 +37,8 @@
 #include "framework/FrameworkKinds.h"
 #include "framework/SampleSound2D.h"
 #include "framework/UGUIAtlas.h"
+#include "framework/UGUIEvent.h"
+#include "framework/UserParams.h"
 #include "game/BoardKinds.h"
 
 // The scene script without its creation: the tests wire the colour panel

@@ -39,6 +39,7 @@
 #include "framework/FrameworkKinds.h"
 #include "framework/LoadingScene.h"
 #include "framework/UGUIAtlas.h"
+#include "framework/UGUIEvent.h"
 #include "game/Ball.h"
 #include "game/BoardKinds.h"
 #include "game/BrekkaBlock.h"

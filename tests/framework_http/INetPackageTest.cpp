@@ -1,4 +1,7 @@
+#include "framework/HttpRevPackage.h"
+#include "framework/HttpSendPackage.h"
 #include "framework/INetPackage.h"
+#include "framework/StringConvertPackege.h"
 #include "engine/core/JsonUtil.h"
 
 #include <gtest/gtest.h>

@@ -18,13 +18,16 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIKinds.h"
+#include "framework/CanvasScalerAdjust.h"
 #include "framework/CustomButton.h"
 #include "framework/FrameworkKinds.h"
+#include "framework/PopPanelShowCount.h"
 #include "framework/PopupPanel.h"
 #include "framework/SampleSound2D.h"
 #include "framework/ScreenAdapter.h"
 #include "framework/ScrollRectSwapperGrid.h"
 #include "framework/Tips.h"
+#include "framework/UGUIEvent.h"
 #include "framework/WaittingDialog.h"
 
 using namespace engine;

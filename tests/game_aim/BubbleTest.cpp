@@ -13,6 +13,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/BubbleShoot.h"
 #include "game/DynamicBubble.h"
+#include "game/DynamicBubbleHelper.h"
+#include "game/DynamicBubbleUGUI.h"
 
 using engine::Vec2;
 using engine::Vec3;

@@ -42,7 +42,7 @@ protected:
     GameManager& gm() { return GameManager::getInstance(); }
 
     std::shared_ptr<engine::FakeClock> mClock;
-    VornApplicationImp* mApp = nullptr;
+    VornApplication* mApp = nullptr;
 };
 
 TEST_F(GameStateFacadeTest, EventsReachTheBridgeAsPairsTextAndTheEngineLog)

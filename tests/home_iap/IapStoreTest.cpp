@@ -102,7 +102,7 @@ protected:
     }
 
     std::shared_ptr<engine::FakeClock> mClock;
-    VornApplicationImp* mApp = nullptr;
+    VornApplication* mApp = nullptr;
     engine::GameObject* canvas = nullptr;
     int backs = 0;
 };
@@ -190,7 +190,7 @@ TEST_F(IapStoreTest, AdFreePackClosesInterstitialsButNotRewardedAdsAndIsStored)
 
     // A new application object reads the switch back from the store.
     engine::Engine::Instance().ResetForTests();
-    VornApplicationImp* again = CreateApp();
+    VornApplication* again = CreateApp();
     EXPECT_EQ(Pref("[AdsDisable]"), 1);
     EXPECT_TRUE(again->AdsDisable());
 }

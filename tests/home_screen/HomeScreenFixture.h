@@ -22,6 +22,7 @@
 #include "engine/ui/UIKinds.h"
 #include "framework/FrameworkKinds.h"
 #include "framework/LoadingScene.h"
+#include "framework/PopPanelShowCount.h"
 #include "framework/PopupPanel.h"
 #include "framework/SampleSound2D.h"
 #include "framework/UGUIAtlas.h"

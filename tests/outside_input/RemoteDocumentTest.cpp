@@ -66,7 +66,7 @@ protected:
             mBody = std::move(body);
         }
         GameManager& gm = GameManager::getInstance();
-        VornApplicationImp* app = CreateApp();
+        VornApplication* app = CreateApp();
         int events = 0;
         app->onGetRemoteParamsCompleted.Subscribe(&events, [&] { ++events; });
         app->onGetRemoteParamsError.Subscribe(&events, [&] { ++events; });

@@ -29,7 +29,7 @@ protected:
         });
     }
 
-    VornApplicationImp* mApp = nullptr;
+    VornApplication* mApp = nullptr;
     int mCompletions = 0;
     std::optional<bool> mRewarded;
     double mCompletedAt = -1;

@@ -17,11 +17,12 @@ protected:
     void SetUp() override
     {
         PlatformFixture::SetUp();
-        mApp = CreateApp();
+        mApp = dynamic_cast<VornApplicationAndroidImp*>(CreateApp());
+        ASSERT_NE(mApp, nullptr) << "the Android back-end over the simulated layer";
     }
     int Pref(const std::string& key) const { return engine::Preferences::Instance().GetInt(key, 0); }
 
-    VornApplicationImp* mApp = nullptr;
+    VornApplicationAndroidImp* mApp = nullptr;
 };
 
 TEST_F(MessagesTest, EveryCallbackMessageLogsItsHandlerAndRaisesItsEvent)
@@ -33,7 +34,7 @@ TEST_F(MessagesTest, EveryCallbackMessageLogsItsHandlerAndRaisesItsEvent)
         const char* logLine;
         engine::Event<>* event; // none for the events with arguments
     };
-    VornApplicationImp& a = *mApp;
+    VornApplication& a = *mApp;
     const Case cases[] = {
         {"callback_bannerWasShowed", "tag", "NAV-callback_bannerWasShowed", &a.onBannerWasShowed},
         {"callback_bannerWasClicked", "tag", "NAV-callback_bannerWasClicked", &a.onBannerWasClicked},

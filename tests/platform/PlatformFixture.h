@@ -71,7 +71,7 @@ protected:
         NativeMessageDispatcher::Instance().Clear();
         VornApplicationAndroidImp::SetDefaultBridge(nullptr);
         VornApplicationImp::SetBackend(PlatformBackend::Standalone);
-        VornApplicationImp::SetCoinSource(nullptr);
+        VornApplicationStandaloneImp::SetCoinSource(nullptr);
         VornApplication::GetHooks() = mSavedHooks;
         VornApplication::SetRemoteConfigBaseUrl("");
         engine::AudioSystem::SetCurrent(nullptr);
@@ -83,11 +83,12 @@ protected:
         std::filesystem::remove_all(mDir, ec);
     }
 
-    VornApplicationImp* CreateApp(PlatformBackend backend = PlatformBackend::AndroidSim)
+    // The facade over a back-end, made the way the application object is.
+    VornApplication* CreateApp(PlatformBackend backend = PlatformBackend::AndroidSim)
     {
         VornApplicationImp::SetBackend(backend);
         engine::GameObject* go = engine::GameObject::Create("Application");
-        return go->AddComponent<VornApplicationImp>();
+        return VornApplicationImp::AddTo(go);
     }
 
     // Whole frames of `dt` game seconds; native messages are delivered in each.

@@ -57,7 +57,7 @@ protected:
         std::lock_guard lock(mMutex);
         return mHits;
     }
-    VornApplicationImp* StartApp(const std::string& base)
+    VornApplication* StartApp(const std::string& base)
     {
         VornApplication::SetRemoteConfigBaseUrl(base);
         return CreateApp();
@@ -260,18 +260,6 @@ TEST_F(RemoteParamsTest, WithoutAnAddressTheGamePlaysOfflineAndRetriesQuietly)
     EXPECT_EQ(app->GetRemoteOriginalJsonData(), nullptr);
     Advance(2.1);
     EXPECT_EQ(app->NextRequestRemoteParamsTime(), 8);
-}
-
-TEST(RemoteTimeQueryTest, IsFourteenDigits)
-{
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 0;
-    t.tm_mday = 5;
-    t.tm_hour = 7;
-    t.tm_min = 3;
-    t.tm_sec = 9;
-    EXPECT_EQ(VornApplication::RemoteTimeQuery(t), "20260105070309");
 }
 
 } // namespace

@@ -15,7 +15,7 @@ protected:
         mLayer->SetInteractive(true);
         mApp = CreateApp();
     }
-    VornApplicationImp* mApp = nullptr;
+    VornApplication* mApp = nullptr;
 };
 
 TEST_F(SimulatedPanelsTest, PlayerDecidesTheRewardOnTheAdPanel)

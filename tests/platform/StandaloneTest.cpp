@@ -13,7 +13,7 @@ protected:
         PlatformFixture::SetUp();
         mApp = CreateApp(PlatformBackend::Standalone);
     }
-    VornApplicationImp* mApp = nullptr;
+    VornApplication* mApp = nullptr;
 };
 
 TEST_F(StandaloneTest, AdsAndPurchasesCompleteInsideTheCall)
@@ -44,7 +44,7 @@ TEST_F(StandaloneTest, AdsAndPurchasesCompleteInsideTheCall)
 TEST_F(StandaloneTest, AvailabilityIsACoinFlipAndTheAdFreeSwitchStopsInterstitials)
 {
     int next = 0;
-    VornApplicationImp::SetCoinSource([&] { return next; });
+    VornApplicationStandaloneImp::SetCoinSource([&] { return next; });
     EXPECT_TRUE(mApp->IsInterstitialAdAvailableForTag("x"));
     EXPECT_TRUE(mApp->IsIncentivizedAdAvailableForTag("x"));
     next = 1;

@@ -436,7 +436,7 @@ TEST_F(MoreGameManagerTest, TheFacadeAttachesTheClientWithItsChannel)
 {
     ServeList(200, R"({"status":"0","games":[]})");
     MoreGameManager::Install(mServer.Url("/v1"));
-    VornApplicationImp* app = CreateApp(PlatformBackend::Standalone);
+    VornApplication* app = CreateApp(PlatformBackend::Standalone);
     MoreGameManager* m = app->GetComponent<MoreGameManager>();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(MoreGameManager::Instance(), m);

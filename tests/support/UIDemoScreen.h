@@ -21,6 +21,7 @@
 #include "engine/ui/UIKinds.h"
 #include "framework/CustomButton.h"
 #include "framework/PopupPanel.h"
+#include "framework/ScrollRectDrag.h"
 #include "framework/ScrollRectSwapperGrid.h"
 #include "framework/Tips.h"
 #include "framework/WaittingDialog.h"

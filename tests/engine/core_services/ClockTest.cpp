@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Time.h"
 
@@ -92,4 +94,12 @@ TEST(ClockTest, GameTimeClockMovesWithTheUnscaledFrames)
     engine::Time::SetTimeScale(1);
     engine::Clock::Install(nullptr);
     engine::Time::Reset();
+}
+
+TEST(ClockTest, CompactTimeTextIsFourteenDigits)
+{
+    std::tm t{};
+    ASSERT_NE(strptime("2026-01-05 07:03:09", "%Y-%m-%d %H:%M:%S", &t), nullptr);
+    EXPECT_EQ(CompactTimeText(t), "20260105070309");
+    EXPECT_EQ(CompactTimeTextNow().size(), 14u);
 }

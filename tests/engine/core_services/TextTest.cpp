@@ -176,3 +176,14 @@ TEST(TextTest, SplitJoinTrimBom)
     EXPECT_EQ(StripBom("\xEF\xBB\xBF{}"), "{}");
     EXPECT_EQ(StripBom("{}"), "{}");
 }
+
+TEST(TextTest, AsciiCaseFolding)
+{
+    EXPECT_EQ(ToLowerAscii("HTTPS://Example.ORG/A_Z"), "https://example.org/a_z");
+    // Bytes outside A-Z, UTF-8 included, stay as they are.
+    EXPECT_EQ(ToLowerAscii("\xC3\x84pfel [@`{]"), "\xC3\x84pfel [@`{]");
+    EXPECT_TRUE(EqualsIgnoreCase("Content-Type", "content-TYPE"));
+    EXPECT_TRUE(EqualsIgnoreCase("", ""));
+    EXPECT_FALSE(EqualsIgnoreCase("Android_Pure", "android_pur"));
+    EXPECT_FALSE(EqualsIgnoreCase("[", "{"));
+}
