@@ -199,7 +199,13 @@ bool VornApplicationImp::CanRateInGame() { return IsStandalone() ? false : Base:
 void VornApplicationImp::TapticImpact(TapticImpactType type)
 {
     if (!IsStandalone())
-        Base::TapticImpact(type);
+        return Base::TapticImpact(type);
+    // No haptic motor on the desktop: the pulse is logged instead, as the
+    // phone would give it (only while the haptics switch is on).
+    if (IsTapticImpactOpened())
+        Log::Info("Haptic: {0}", type == TapticImpactType::Light    ? "light"
+                                 : type == TapticImpactType::Medium ? "medium"
+                                                                    : "heavy");
 }
 
 void VornApplicationImp::Share(const std::string* text, const std::string& imagePath)
