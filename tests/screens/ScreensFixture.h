@@ -51,6 +51,7 @@
 #include "home/HomeScene.h"
 #include "home/HomeScenes.h"
 #include "tests/game_state/GameStateFixture.h"
+#include "tests/support/LevelScreenSetup.h"
 
 namespace screens
 {
@@ -103,14 +104,9 @@ protected:
         LoadingScene::ResetForTests();
         UGUIAtlas::ResetForTests();
         SampleSound2D::ResetForTests();
-        UIKinds::RegisterAll();
-        RegisterRenderKinds();
-        RegisterFrameworkKinds();
-        RegisterLoadingScenes();
+        RegisterLevelScreen();
         RegisterBoardKinds();
         RegisterBoardScenes();
-        Physics2D::Install();
-        RegisterLevelScene();
         RegisterHomeScenes();
         InstallHomeHooks();
         RegisterEditorScenes();

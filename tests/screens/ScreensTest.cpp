@@ -50,6 +50,20 @@ HomeScene* LoadHome()
     return nullptr;
 }
 
+// The home screen with the popup its button opens, or nullptr.
+template <typename Popup> Popup* OpenFromHome(HomeScene*& home, void (HomeScene::*button)())
+{
+    home = LoadHome();
+    if (!home)
+        return nullptr;
+    for (int i = 0; i < 30; ++i)
+        engine::Engine::Instance().Tick(1.0f / 60.0f);
+    (home->*button)();
+    Popup* popup = Popup::Live();
+    EXPECT_NE(popup, nullptr);
+    return popup;
+}
+
 GameScene* LoadLevel(int level)
 {
     engine::Preferences::Instance().SetInt(GameManager::kLevelIndexKey, level);
@@ -124,11 +138,8 @@ TEST_P(ScreensTest, SkinStore)
     engine::Preferences::Instance().SetInt("BallUnlockState_1", 1);
     engine::Preferences::Instance().SetInt("BallUseIdx", 1);
     engine::Preferences::Instance().SetInt("DeskUnlockState_3", 1);
-    HomeScene* home = LoadHome();
-    ASSERT_NE(home, nullptr);
-    Seconds(0.5f);
-    home->OnSkinBtnClicked();
-    SkinStore* store = SkinStore::Live();
+    HomeScene* home = nullptr;
+    SkinStore* store = OpenFromHome<SkinStore>(home, &HomeScene::OnSkinBtnClicked);
     ASSERT_NE(store, nullptr);
     Seconds(2.2f);
     Shot("skinstore-balls");
@@ -146,11 +157,8 @@ TEST_P(ScreensTest, SkinStore)
 TEST_P(ScreensTest, DailyWheel)
 {
     GameRandom::Seed(7);
-    HomeScene* home = LoadHome();
-    ASSERT_NE(home, nullptr);
-    Seconds(0.5f);
-    home->OnDailySpinBtnClicked();
-    DailySpin* wheel = DailySpin::Live();
+    HomeScene* home = nullptr;
+    DailySpin* wheel = OpenFromHome<DailySpin>(home, &HomeScene::OnDailySpinBtnClicked);
     ASSERT_NE(wheel, nullptr);
     Seconds(1.0f);
     Shot("wheel-ready");
@@ -172,11 +180,8 @@ TEST_P(ScreensTest, InAppStore)
     // The store's prices come from the desktop back-end's catalogue.
     VornApplicationImp::SetBackend(PlatformBackend::Standalone);
     engine::GameObject::Create("Application")->AddComponent<VornApplicationImp>();
-    HomeScene* home = LoadHome();
-    ASSERT_NE(home, nullptr);
-    Seconds(0.5f);
-    home->OnIapBtnClicked();
-    ASSERT_NE(IapStore::Live(), nullptr);
+    HomeScene* home = nullptr;
+    ASSERT_NE(OpenFromHome<IapStore>(home, &HomeScene::OnIapBtnClicked), nullptr);
     Seconds(1.0f);
     Shot("iapstore");
 }
