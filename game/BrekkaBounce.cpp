@@ -224,7 +224,8 @@ void BrekkaBounce::ThrowDebris(int kind, int count, bool diamond)
             continue;
         b->IsJustShow = true;
         b->SetMesh();
-        b->SetBlockColor(diamond ? kDiamondDebrisColor : colors[size_t(GameRandom::Below(int(colors.size())))]);
+        b->SetBlockColor(diamond ? kDiamondDebrisColor
+                                 : colors[size_t(GameRandom::Below(int(colors.size())))]);
         const int i = Between(-2, 1);
         const int j = Between(0, 2);
         const Vec3 p = origin + Vec3{float(i), float(j), 0.1f};

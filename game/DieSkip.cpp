@@ -1,8 +1,8 @@
 #include "game/DieSkip.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/RectTransform.h"
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Text.h"
 #include "engine/core/Transform.h"
 #include "framework/CustomButton.h"
@@ -97,7 +97,8 @@ void DieSkip::CloseUpSkipRow()
     // The template stacks the skip button above the round buttons; without
     // it the round buttons take its row, the card ("Image") loses the row's
     // height and what it holds moves to stay centred on it.
-    const float row = skip->GetRectTransform()->AnchoredPosition().y - replay->GetRectTransform()->AnchoredPosition().y;
+    const float row =
+        skip->GetRectTransform()->AnchoredPosition().y - replay->GetRectTransform()->AnchoredPosition().y;
     if (row <= 0)
         return;
     mClosedUp = true;

@@ -338,7 +338,8 @@ TEST_F(ArtData, RewardTexturesExist) {
         std::string name;
         int w, h;
     };
-    std::vector<Texture> textures = {{"RewardWhole", 256, 256}, {"RewardNail", 64, 64}, {"RewardRope", 64, 16}};
+    std::vector<Texture> textures = {
+        {"RewardWhole", 256, 256}, {"RewardNail", 64, 64}, {"RewardRope", 64, 16}};
     for (int n = 1; n <= 5; ++n) {
         textures.push_back({"RewardBroken_" + TwoDigits(n), 256, 256});
     }

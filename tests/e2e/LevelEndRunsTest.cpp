@@ -294,8 +294,8 @@ TEST(LevelEndRuns, LoseTheFirstLevelReplayItAndWinOnTheStandaloneBackEnd)
     GameRun run("replay-standalone");
     ASSERT_EQ(run.Run(At(100, kPlay) + ShootThreeAway(230) + At(640, "screenshot 1-lost-popup") +
                       At(680, kLostReplayWithoutSkip) + At(686, kLostReplayWithoutSkip) +
-                      At(760, "screenshot 2-replayed") + WinLevelOne(770) + At(1540, "screenshot 3-win-popup") +
-                      At(1541, "quit")),
+                      At(760, "screenshot 2-replayed") + WinLevelOne(770) +
+                      At(1540, "screenshot 3-win-popup") + At(1541, "quit")),
               0);
 
     EXPECT_TRUE(run.Shows("1-lost-popup", 294, 1020, colours::kOrangeButton));

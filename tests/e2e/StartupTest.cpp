@@ -30,8 +30,8 @@ std::string ReadFile(const fs::path& p)
 // a path is given.
 int RunProgram(const std::string& args, const fs::path& errors = {})
 {
-    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + Program() + "' " + args + " >/dev/null 2>" +
-                      (errors.empty() ? std::string("&1") : "'" + errors.string() + "'");
+    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + Program() + "' " + args +
+                      " >/dev/null 2>" + (errors.empty() ? std::string("&1") : "'" + errors.string() + "'");
     int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
@@ -87,7 +87,8 @@ TEST(Startup, AnUnknownSceneListsTheScenesTheProgramKnows)
 {
     fs::path dir = FreshDir("unknown-scene");
     const fs::path err = dir / "stderr.txt";
-    EXPECT_EQ(RunProgram("--headless --frames 5 --scene NoSuchScene --data-dir '" + dir.string() + "'", err), 2);
+    EXPECT_EQ(RunProgram("--headless --frames 5 --scene NoSuchScene --data-dir '" + dir.string() + "'", err),
+              2);
     const std::string text = ReadFile(err);
     EXPECT_NE(text.find("'NoSuchScene'"), std::string::npos) << text;
     for (const char* scene : {"EditorScene", "EditorPlayScene", "GameScene", "HomeScene"})

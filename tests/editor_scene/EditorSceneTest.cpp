@@ -186,10 +186,10 @@ TEST_F(EditorSceneTest, TheGridFillsTheMapAreaAtEveryWindowShape)
         engine::AspectPreset aspect;
         float scale; // screen pixels per canvas unit
     };
-    for (const Shape& shape : {Shape{engine::AspectPreset::Portrait9x16, 1366.0f / 1365.0f},
-                               Shape{engine::AspectPreset::Portrait9x19_5, 1.0f},
-                               Shape{engine::AspectPreset::Portrait3x4, 0.8f},
-                               Shape{engine::AspectPreset::Portrait3x5, 1.0f}})
+    for (const Shape& shape :
+         {Shape{engine::AspectPreset::Portrait9x16, 1366.0f / 1365.0f},
+          Shape{engine::AspectPreset::Portrait9x19_5, 1.0f}, Shape{engine::AspectPreset::Portrait3x4, 0.8f},
+          Shape{engine::AspectPreset::Portrait3x5, 1.0f}})
     {
         SCOPED_TRACE(int(shape.aspect));
         engine::Display::Instance().Close();

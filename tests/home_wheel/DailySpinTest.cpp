@@ -11,7 +11,6 @@
 #include "framework/Tips.h"
 #include "framework/VornUtils.h"
 #include "game/TarvikHelper.h"
-#include "framework/ConfigManager.h"
 #include "home/DailySpin.h"
 #include "home/SpinPop.h"
 #include "tests/home_wheel/WheelFixture.h"
@@ -182,8 +181,9 @@ TEST(DailySpinAngles, CountDownTextInBothLanguages)
         ConfigManager::SetSystemLanguage(language);
         ConfigManager::Reset();
         for (const Case& c : cases)
-            EXPECT_EQ(DailySpin::getTimeStr1(std::chrono::duration_cast<Ticks>(std::chrono::seconds(c.seconds))),
-                      std::string(language) == "english" ? c.english : c.chinese);
+            EXPECT_EQ(
+                DailySpin::getTimeStr1(std::chrono::duration_cast<Ticks>(std::chrono::seconds(c.seconds))),
+                std::string(language) == "english" ? c.english : c.chinese);
     }
     ConfigManager::SetSystemLanguage("");
     ConfigManager::Reset();

@@ -44,7 +44,8 @@ TEST_F(StandaloneTest, AdsAndPurchasesCompleteInsideTheCall)
 // Without a haptic motor each pulse is one log line, while the switch is on.
 TEST_F(StandaloneTest, HapticRequestsAreLoggedOncePerRequest)
 {
-    auto hapticLines = [&] {
+    auto hapticLines = [&]
+    {
         int n = 0;
         for (const LogLine& l : LogLines())
             n += l.text.rfind("Haptic: ", 0) == 0;

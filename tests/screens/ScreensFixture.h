@@ -179,7 +179,8 @@ protected:
         const std::vector<Escape> out = Escapes();
         std::ostringstream list;
         for (const Escape& e : out)
-            list << "\n  " << e.path << " [" << e.x0 << ", " << e.y0 << "] - [" << e.x1 << ", " << e.y1 << "]";
+            list << "\n  " << e.path << " [" << e.x0 << ", " << e.y0 << "] - [" << e.x1 << ", " << e.y1
+                 << "]";
         EXPECT_TRUE(out.empty()) << name << ": outside the " << mScreen.x << " x " << mScreen.y
                                  << " screen:" << list.str();
     }
@@ -231,14 +232,15 @@ private:
         std::vector<Escape> mine;
         if (rt && (go->GetComponent<CustomButton>() || go->GetComponent<engine::Selectable>()))
             mine.push_back(ScreenBox(rt, canvas, rt->GetRect()));
-        if (auto* text = go->GetComponent<engine::Text>(); rt && text && text->Enabled() && !text->GetText().empty() &&
-                                                           text->color.a * alpha > 0.01f)
+        if (auto* text = go->GetComponent<engine::Text>();
+            rt && text && text->Enabled() && !text->GetText().empty() && text->color.a * alpha > 0.01f)
             if (engine::TextRenderer* renderer = engine::UIRenderer::GetTextRenderer())
             {
                 // Where the glyphs go, in the text's y-down layout space.
                 const engine::Rect r = rt->GetRect();
                 const engine::Rect layoutRect{r.x, -(r.y + r.height), r.width, r.height};
-                const engine::TextLayout layout = renderer->Layout(text->GetText(), text->Style(), layoutRect);
+                const engine::TextLayout layout =
+                    renderer->Layout(text->GetText(), text->Style(), layoutRect);
                 const engine::Rect b = layout.bounds;
                 mine.push_back(ScreenBox(rt, canvas, {b.x, -(b.y + b.height), b.width, b.height}));
             }

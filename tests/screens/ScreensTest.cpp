@@ -13,18 +13,18 @@
 #include "editor/EditorFiles.h"
 #include "editor/EditorGroupPanel.h"
 #include "editor/EditorScene.h"
-#include "engine/ui/InputField.h"
 #include "engine/store/Preferences.h"
+#include "engine/ui/InputField.h"
 #include "framework/StringTemplate.h"
 #include "framework/Tips.h"
 #include "framework/WaittingDialog.h"
 #include "game/Ball.h"
 #include "game/BrekkaBounce.h"
-#include "game/GameRandom.h"
 #include "game/DieReborn.h"
 #include "game/DieSkip.h"
 #include "game/FinishDiamond.h"
 #include "game/FinishNormal.h"
+#include "game/GameRandom.h"
 #include "game/ItemManager.h"
 #include "game/SkinGift.h"
 #include "home/DailySpin.h"
@@ -146,8 +146,9 @@ TEST_P(ScreensTest, SkinStore)
     store->OnDeskBtnClicked();
     Seconds(2.2f);
     Shot("skinstore-desks");
-    SkinPop* pop = SkinPop::Create(home->ccuirootTransform(), 0,
-                                   UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::ballSkin, "ball_04"), 300, nullptr);
+    SkinPop* pop =
+        SkinPop::Create(home->ccuirootTransform(), 0,
+                        UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::ballSkin, "ball_04"), 300, nullptr);
     ASSERT_NE(pop, nullptr);
     pop->doPanelClickedAction(true);
     Seconds(0.8f);
@@ -259,12 +260,19 @@ TEST_P(ScreensTest, LevelPopups)
         {"popup-win", [&] { return FinishNormal::Create(canvas, nullptr, nullptr); }, 2.4f},
         {"popup-gift-win", [&] { return FinishDiamond::Create(canvas, nullptr, nullptr); }, 2.4f},
         {"popup-skin-gift-ball",
-         [&] { return SkinGift::Create(canvas, ItemManager::Instance().balls().at(4), nullptr, nullptr, nullptr); },
+         [&] {
+             return SkinGift::Create(canvas, ItemManager::Instance().balls().at(4), nullptr, nullptr,
+                                     nullptr);
+         },
          2.6f},
         {"popup-skin-gift-desk",
-         [&] { return SkinGift::Create(canvas, nullptr, ItemManager::Instance().desks().at(1), nullptr, nullptr); },
+         [&] {
+             return SkinGift::Create(canvas, nullptr, ItemManager::Instance().desks().at(1), nullptr,
+                                     nullptr);
+         },
          2.6f},
-        {"popup-continue", [&] { return DieReborn::Create(canvas, 0, "reward_reborn", nullptr, nullptr); }, 3.2f},
+        {"popup-continue", [&] { return DieReborn::Create(canvas, 0, "reward_reborn", nullptr, nullptr); },
+         3.2f},
         {"popup-lost-with-skip", [&] { return DieSkip::Create(canvas, nullptr, nullptr, nullptr); }, 1.8f},
         {"popup-lost-without-skip",
          [&]
@@ -331,6 +339,7 @@ TEST_P(ScreensTest, Editor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreensTest,
-                         ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::ValuesIn(kLanguages)), ParamName);
+                         ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::ValuesIn(kLanguages)),
+                         ParamName);
 
 } // namespace screens
