@@ -143,7 +143,11 @@ std::optional<int> StartApp(const std::string& program, const std::vector<std::s
     std::string start = settings.scene.empty() ? kEmptyStartScene : settings.scene;
     if (!SceneManager::IsRegistered(start))
     {
-        std::fprintf(stderr, "%s: no scene is registered as '%s'\n", program.c_str(), start.c_str());
+        std::string known;
+        for (const std::string& name : SceneManager::RegisteredNames())
+            known += (known.empty() ? "" : ", ") + name;
+        std::fprintf(stderr, "%s: no scene is registered as '%s'; the scenes are: %s\n", program.c_str(),
+                     start.c_str(), known.c_str());
         Log::CloseFile();
         return 2;
     }

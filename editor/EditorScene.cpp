@@ -77,6 +77,7 @@ void EditorScene::Awake()
     WireClick("LoadImgBtn", &EditorScene::OnClickOpenPicture);
     mFiles->Wire();
     mColors->CreateSwatchRow();
+    FitMapGrid();
 
     bool opened = false;
     if (!EditorPlayScene::LastEditLevel.is_null())
@@ -145,6 +146,21 @@ float EditorScene::CellSize()
         if (image->sprite && image->sprite->pixelRect.width > 0)
             return image->sprite->pixelRect.width;
     return kFallbackCell;
+}
+
+void EditorScene::FitMapGrid()
+{
+    GameObject* region = Node("mapRegion");
+    GameObject* holder = Node("mapGridHolder");
+    if (!region || !holder || !region->GetRectTransform() || !holder->GetRectTransform())
+        return;
+    const Vec2 area = region->GetRectTransform()->Size();
+    const float side = holder->GetRectTransform()->Size().x;
+    const float fit = std::min(area.x, area.y) - 2 * kGridMargin;
+    if (side <= 0 || fit <= 0)
+        return;
+    const float s = fit / side;
+    holder->GetTransform()->SetLocalScale({s, s, 1});
 }
 
 void EditorScene::PlaceMap(BrekkaMap* map, int w, int h, float cell)

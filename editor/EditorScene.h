@@ -43,6 +43,8 @@ public:
     static constexpr int kMaxGrid = 128;
     // Cell size used when the grid sprite is missing.
     static constexpr float kFallbackCell = 64.0f;
+    // Canvas units between the grid and the edges of the map area.
+    static constexpr float kGridMargin = 24.0f;
 
     // The scene script of the live editor screen, or nullptr.
     static EditorScene* Live();
@@ -130,6 +132,9 @@ public:
 private:
     void WireClick(const char* node, void (EditorScene::*handler)());
     void PlaceMap(BrekkaMap* map, int w, int h, float cell);
+    // Scales the grid's holder so the square grid fills the map area, whose
+    // size follows the screen's shape.
+    void FitMapGrid();
 
     NodeCache mNodes;
     std::unique_ptr<EditorGroupPanel> mGroups;

@@ -29,15 +29,19 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
+// The block colours of the game's palette (docs/art.md): red, orange,
+// yellow, green, blue, purple, pink.
 const std::array<engine::Color, 7> BrekkaBounce::colors = {{
-    {0.118f, 0.114f, 1.0f, 1.0f},
-    {0.004f, 0.643f, 1.0f, 1.0f},
-    {0.0f, 0.933f, 1.0f, 1.0f},
-    {0.2f, 0.992f, 0.18f, 1.0f},
-    {0.968f, 0.153f, 0.204f, 1.0f},
-    {0.988f, 0.125f, 0.455f, 1.0f},
-    {0.988f, 0.125f, 0.583f, 1.0f},
+    {1.0f, 0.353f, 0.373f, 1.0f},
+    {1.0f, 0.624f, 0.11f, 1.0f},
+    {1.0f, 0.824f, 0.247f, 1.0f},
+    {0.298f, 0.851f, 0.482f, 1.0f},
+    {0.247f, 0.655f, 1.0f, 1.0f},
+    {0.608f, 0.365f, 0.898f, 1.0f},
+    {1.0f, 0.439f, 0.651f, 1.0f},
 }};
+// Untinted: the burst's diamonds look like the diamonds on the boards.
+const engine::Color BrekkaBounce::kDiamondDebrisColor{1, 1, 1, 1};
 
 namespace
 {
@@ -97,8 +101,7 @@ void Line::Start()
     line = GetComponent<engine::LineRenderer>();
     if (!line)
         return;
-    line->startColor = line->endColor = engine::Color{0, 1, 0, 1};
-    line->startWidth = line->endWidth = 0.25f;
+    // Colour, width and the rope texture come from the nail's template.
     line->useWorldSpace = true;
     line->SetPositions({Vec3{}, Vec3{}});
     Refresh();
@@ -219,7 +222,8 @@ void BrekkaBounce::ThrowDebris(int kind, int count, bool diamond)
             continue;
         b->IsJustShow = true;
         b->SetMesh();
-        b->SetBlockColor(diamond ? engine::Color{1, 0, 0, 1} : colors[size_t(GameRandom::Below(int(colors.size())))]);
+        b->SetBlockColor(diamond ? kDiamondDebrisColor
+                                 : colors[size_t(GameRandom::Below(int(colors.size())))]);
         const int i = Between(-2, 1);
         const int j = Between(0, 2);
         const Vec3 p = origin + Vec3{float(i), float(j), 0.1f};

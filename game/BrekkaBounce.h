@@ -77,6 +77,7 @@ public:
     engine::Handle<Ball> CurHitBall;
     bool IsIgnore = false;
     static const std::array<engine::Color, 7> colors;
+    static const engine::Color kDiamondDebrisColor;
 
 private:
     void ThrowDebris(int kind, int count, bool diamond);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Text.h"
 #include "engine/core/Transform.h"
 #include "engine/store/Preferences.h"
@@ -75,6 +76,40 @@ void DieSkip::UpdatePanel()
     const bool offered = slot && slot->state != 0 && gm.CurrentLevel >= slot->openLevel &&
                          TarvikHelper::GetOneTime(kSkipCoolDownKey) && available;
     SetActive("SkipBtn", offered);
+    if (!offered)
+        CloseUpSkipRow();
+}
+
+void DieSkip::CloseUpSkipRow()
+{
+    engine::GameObject* skip = Nodes().Node("SkipBtn");
+    engine::GameObject* replay = Nodes().Node("ReplayBtn");
+    if (mClosedUp || !skip || !replay || !skip->GetRectTransform() || !replay->GetRectTransform())
+        return;
+    // The template stacks the skip button above the round buttons; without
+    // it the round buttons take its row, the card ("Image") loses the row's
+    // height and what it holds moves to stay centred on it.
+    const float row =
+        skip->GetRectTransform()->AnchoredPosition().y - replay->GetRectTransform()->AnchoredPosition().y;
+    if (row <= 0)
+        return;
+    mClosedUp = true;
+    engine::Transform* root = GetTransform();
+    for (int i = 0; i < root->ChildCount(); ++i)
+    {
+        engine::GameObject* node = root->GetChild(i)->GetGameObject();
+        engine::RectTransform* rt = node->GetRectTransform();
+        const std::string& name = node->Name();
+        if (!rt || node == skip || name == "background")
+            continue;
+        if (name == "Image")
+        {
+            rt->SetSizeDelta(rt->SizeDelta() - engine::Vec2{0, row});
+            continue;
+        }
+        const bool roundButton = name == "ReplayBtn" || name == "HomeBtn";
+        rt->SetAnchoredPosition(rt->AnchoredPosition() + engine::Vec2{0, roundButton ? row / 2 : -row / 2});
+    }
 }
 
 void DieSkip::SetButtonsEnabled(bool enabled)

@@ -49,11 +49,14 @@ private:
     static void onInterstitialClosed(engine::Handle<DieSkip> self, int interval);
     void SetButtonsEnabled(bool enabled);
     void Replay();
+    // Closes the card up over the skip button's row when it is not shown.
+    void CloseUpSkipRow();
 
     Callback ReplayCallback;
     Callback HomeCallback;
     Callback SkipCallback;
     engine::Handle<engine::Transform> mParent;
     bool mWatchingAd = false;
+    bool mClosedUp = false;
     static inline engine::Handle<DieSkip> sInstance;
 };

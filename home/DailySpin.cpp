@@ -195,7 +195,8 @@ void DailySpin::SetButtonEnabled(const char* name, bool enabled)
 std::string DailySpin::getTimeStr1(TarvikHelper::Ticks t)
 {
     const int64_t total = std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(t).count());
-    return engine::Format("{0}h {1}m {2}s", (total / 3600) % 24, (total / 60) % 60, total % 60);
+    // "{0}h {1}m {2}s" in English; the string table words it per language.
+    return StringTemplate::Format(kTimeFormatKey, (total / 3600) % 24, (total / 60) % 60, total % 60);
 }
 
 // --- the pool ---

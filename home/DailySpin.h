@@ -32,6 +32,8 @@ public:
     static constexpr const char* kSpinRewardAdsCDKey = "SpinRewardAdsCD";
     static constexpr const char* kWatchSpinAdsSucceedStateKey = "WatchSpinAdsSucceedState";
     static constexpr const char* kSkipAdSlot = "Reward_CoolDownSpin";
+    // The count-down's hours, minutes and seconds: a format of three.
+    static constexpr const char* kTimeFormatKey = "@1049";
     static constexpr int kSlotCount = 8;
 
     // The live panel, or a new one under parent, filled. A live panel is
@@ -53,7 +55,8 @@ public:
 
     // The slot (1..8) under the pointer at a wheel angle in [0, 360].
     static int GetGiftIdx(float angle);
-    // "{h}h {m}m {s}s" of a span, without leading zeros.
+    // "{h}h {m}m {s}s" of a span (in the words of the string table), without
+    // leading zeros.
     static std::string getTimeStr1(TarvikHelper::Ticks t);
     // The type and value of a prize string "type_value"; nullopt unless both
     // are decimal integers.

@@ -1,5 +1,7 @@
 #include "home/HomeScene.h"
 
+#include <vector>
+
 #include "engine/core/Ease.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -158,6 +160,32 @@ void HomeScene::Awake()
     // 14.
     if (GameObject* levelBtn = mNodes.Node("LevelBtn"))
         levelBtn->SetActive(gm.IsFreeAll);
+    CentreBottomRow();
+}
+
+void HomeScene::CentreBottomRow()
+{
+    // The template lays the row out for all four buttons; the ones shown
+    // keep its spacing and are centred, so a hidden level-list button leaves
+    // no gap at the end.
+    std::vector<RectTransform*> all, shown;
+    for (const char* name : kBottomRow)
+        if (RectTransform* rt = Rect(name))
+        {
+            all.push_back(rt);
+            if (rt->GetGameObject()->ActiveSelf())
+                shown.push_back(rt);
+        }
+    if (all.size() < 2 || shown.empty())
+        return;
+    const float step = all[1]->AnchoredPosition().x - all[0]->AnchoredPosition().x;
+    const float centre = (all.front()->AnchoredPosition().x + all.back()->AnchoredPosition().x) / 2;
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        Vec2 p = shown[i]->AnchoredPosition();
+        p.x = centre + step * (float(i) - float(shown.size() - 1) / 2);
+        shown[i]->SetAnchoredPosition(p);
+    }
 }
 
 void HomeScene::Subscribe(const std::string& button, void (HomeScene::*handler)())

@@ -49,6 +49,8 @@ public:
     void RefreshSountBtnState();
     void ShowBeginGameFullAds();
     void SettingBtnsAction();
+    // The buttons of the bottom row, left to right as the template places them.
+    static constexpr const char* kBottomRow[] = {"ShopBtn", "DailySpinBtn", "IapBtn", "LevelBtn"};
 
     void OnPlayBtnClicked();
     void OnSkinBtnClicked();
@@ -82,6 +84,8 @@ private:
     void SetLabel(const std::string& name, const std::string& text);
     void RefreshDiamondLabel();
     void StartLogoLoop();
+    // Centres the shown buttons of the bottom row at the template's spacing.
+    void CentreBottomRow();
     void Subscribe(const std::string& button, void (HomeScene::*handler)());
     // The stores' on-back callback: refreshes the wallet label of the screen
     // while it is alive.

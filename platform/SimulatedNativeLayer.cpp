@@ -84,6 +84,9 @@ NativeValue SimulatedNativeLayer::Call(const std::string& className, const std::
         }
         return {};
     }
+    // The phone's haptic motor is not simulated: its pulses are logged.
+    if (method.rfind("TapticImpact", 0) == 0)
+        Log::Info("Simulated native layer: haptic {0}", method);
     auto it = mAnswers.find(method);
     return it != mAnswers.end() ? it->second : NativeValue{};
 }

@@ -140,6 +140,16 @@ void VornApplicationStandaloneImp::Share(const std::string* text, const std::str
     Log::Info("{0} -  {1}", text ? *text : std::string(), imagePath);
 }
 
+void VornApplicationStandaloneImp::TapticImpact(TapticImpactType type)
+{
+    // No haptic motor on the desktop: the pulse is logged instead, as the
+    // phone would give it (only while the haptics switch is on).
+    if (IsTapticImpactOpened())
+        Log::Info("Haptic: {0}", type == TapticImpactType::Light    ? "light"
+                                 : type == TapticImpactType::Medium ? "medium"
+                                                                    : "heavy");
+}
+
 void VornApplicationStandaloneImp::IapBuy(const std::string& productIdentifier, IapCallback callback)
 {
     if (!callback)

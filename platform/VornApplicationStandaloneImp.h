@@ -47,7 +47,7 @@ public:
     void RateByUrl() override;
     void RateInGame() override;
     bool CanRateInGame() override { return false; }
-    void TapticImpact(TapticImpactType) override {}
+    void TapticImpact(TapticImpactType type) override;
     void Share(const std::string* text, const std::string& imagePath) override;
     using VornApplication::Share;
     void SyncNetIapProducts() override {}

@@ -66,6 +66,14 @@ void SceneManager::Register(const std::string& name, Builder builder) { State().
 
 bool SceneManager::IsRegistered(const std::string& name) { return State().builders.count(name) > 0; }
 
+std::vector<std::string> SceneManager::RegisteredNames()
+{
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : State().builders)
+        names.push_back(name);
+    return names;
+}
+
 bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode)
 {
     auto it = State().builders.find(name);

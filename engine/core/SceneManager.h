@@ -68,6 +68,8 @@ public:
 
     static void Register(const std::string& name, Builder builder);
     static bool IsRegistered(const std::string& name);
+    // The names of the registered scenes, in alphabetical order.
+    static std::vector<std::string> RegisteredNames();
 
     // Loads at once. Single mode destroys every root object not kept by
     // DontDestroyOnLoad (their OnDisable/OnDestroy run), then builds the new

@@ -29,6 +29,7 @@ const char* FontFaceName(FontFace face)
     case FontFace::Latin: return "Latin";
     case FontFace::LatinBold: return "LatinBold";
     case FontFace::Cjk: return "Cjk";
+    case FontFace::CjkBold: return "CjkBold";
     }
     return "?";
 }
@@ -99,11 +100,12 @@ TTF_Font* FontLibrary::Get(FontFace face, int size)
     auto key = std::make_pair(int(face), size);
     if (auto it = mFonts.find(key); it != mFonts.end())
         return it->second;
+    const bool cjk = face == FontFace::Cjk || face == FontFace::CjkBold;
     const std::string& path = face == FontFace::Latin       ? mSettings.latinPath
                               : face == FontFace::LatinBold ? mSettings.latinBoldPath
                                                             : mSettings.cjkPath;
-    TTF_Font* font = face == FontFace::Cjk ? TTF_OpenFontIndex(path.c_str(), size, mSettings.cjkFaceIndex)
-                                           : TTF_OpenFont(path.c_str(), size);
+    TTF_Font* font = cjk ? TTF_OpenFontIndex(path.c_str(), size, mSettings.cjkFaceIndex)
+                         : TTF_OpenFont(path.c_str(), size);
     if (!font)
     {
         if (!mFailed[int(face)])
@@ -115,6 +117,8 @@ TTF_Font* FontLibrary::Get(FontFace face, int size)
         return nullptr;
     }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (face == FontFace::CjkBold)
+        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     mFonts.emplace(key, font);
     return font;
 }
@@ -136,7 +140,7 @@ FontFace FontLibrary::Choose(std::string_view utf8, bool bold)
         if (cp < 0x20 || cp == 0x7F)
             continue;
         if (!LatinProvides(cp))
-            return FontFace::Cjk;
+            return bold ? FontFace::CjkBold : FontFace::Cjk;
     }
     return bold ? FontFace::LatinBold : FontFace::Latin;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// Fonts through SDL2_ttf: a Latin face (regular and bold) and a CJK face,
-// opened per pixel size and cached. SDL2_ttf has no fallback between fonts,
-// so each string is drawn wholly in the Latin face when it provides every
-// code point, else wholly in the CJK face.
+// Fonts through SDL2_ttf: a Latin face (regular and bold) and a CJK face
+// (regular, and emboldened by SDL2_ttf where the font has no bold of its
+// own), opened per pixel size and cached. SDL2_ttf has no fallback between
+// fonts, so each string is drawn wholly in the Latin face when it provides
+// every code point, else wholly in the CJK face.
 
 #include <cstdint>
 #include <map>
@@ -34,6 +35,9 @@ enum class FontFace
     Latin,
     LatinBold,
     Cjk,
+    // The CJK font with SDL2_ttf's synthetic bold, so bold Chinese text has
+    // the weight of the bold Latin face.
+    CjkBold,
 };
 
 const char* FontFaceName(FontFace face);

@@ -36,10 +36,10 @@ namespace
 
 // String keys the code looks up by name (the gift pack's keys come from its row).
 const char* const kStringKeys[] = {
-    "@1004", "@1005", "@1006", "@1008", "@1009", "@1010", "@1011", "@1012",     "@1013",
-    "@1014", "@1015", "@1016", "@1018", "@1019", "@1020", "@1022", "@1023",     "@1028",
-    "@1029", "@1030", "@1031", "@1033", "@1034", "@1035", "@1036", "@1037",     "@1038",
-    "@1039", "@1040", "@1041", "@1042", "@1043", "@1047", "@1048", "@tips1001",
+    "@1004", "@1005", "@1006", "@1008", "@1009", "@1010", "@1011",     "@1012", "@1013", "@1014",
+    "@1015", "@1016", "@1018", "@1019", "@1020", "@1022", "@1023",     "@1028", "@1029", "@1030",
+    "@1031", "@1033", "@1034", "@1035", "@1036", "@1037", "@1038",     "@1039", "@1040", "@1041",
+    "@1042", "@1043", "@1047", "@1048", "@1049", "@1050", "@tips1001",
 };
 // Keys whose text is used as a format with one argument.
 const char* const kFormatKeys[] = {"@1004", "@1006", "@1011"};
@@ -274,16 +274,20 @@ TEST(PackagedTables, BothStringTablesHoldEveryKeyTheCodeAsksFor)
         }
         for (const auto& row : StringTemplate::Dic())
         {
-            const bool isFormat = row->text.find("{0}") != std::string::npos;
             // A stray brace would be shown as it stands or break the format.
             std::string rest = row->text;
-            if (isFormat)
-                rest.erase(rest.find("{0}"), 3);
+            for (const char* placeholder : {"{0}", "{1}", "{2}"})
+                if (size_t at = rest.find(placeholder); at != std::string::npos)
+                    rest.erase(at, 3);
             EXPECT_EQ(rest.find_first_of("{}"), std::string::npos) << language << " " << row->key;
         }
         for (const char* key : kFormatKeys)
             EXPECT_NE(StringTemplate::Tem(key)->text.find("{0}"), std::string::npos)
                 << language << " " << key;
+        // The wheel's count-down: hours, minutes and seconds.
+        for (const char* placeholder : {"{0}", "{1}", "{2}"})
+            EXPECT_NE(StringTemplate::Tem("@1049")->text.find(placeholder), std::string::npos)
+                << language << " " << placeholder;
     }
 }
 

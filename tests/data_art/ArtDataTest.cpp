@@ -331,15 +331,25 @@ TEST_F(ArtData, EverySkinInTheTablesHasItsIconAndTextures) {
     }
 }
 
-TEST_F(ArtData, RewardCrackStagesExist) {
+// The hanging reward whole and at its five crack stages, its nail and its
+// rope: opaque, as their meshes give them their outlines.
+TEST_F(ArtData, RewardTexturesExist) {
+    struct Texture {
+        std::string name;
+        int w, h;
+    };
+    std::vector<Texture> textures = {
+        {"RewardWhole", 256, 256}, {"RewardNail", 64, 64}, {"RewardRope", 64, 16}};
     for (int n = 1; n <= 5; ++n) {
-        const std::string name = "RewardBroken_" + TwoDigits(n);
-        const fs::path file = TextureFile(name);
-        ASSERT_FALSE(file.empty()) << name;
-        Surface img = Rasterise(file, 256, 256);
-        ASSERT_NE(img, nullptr) << name;
+        textures.push_back({"RewardBroken_" + TwoDigits(n), 256, 256});
+    }
+    for (const Texture& t : textures) {
+        const fs::path file = TextureFile(t.name);
+        ASSERT_FALSE(file.empty()) << t.name;
+        Surface img = Rasterise(file, t.w, t.h);
+        ASSERT_NE(img, nullptr) << t.name;
         const AlphaStats a = Alpha(img.get());
-        EXPECT_EQ(a.opaque, a.total) << name;
+        EXPECT_EQ(a.opaque, a.total) << t.name;
     }
 }
 

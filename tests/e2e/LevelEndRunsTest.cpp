@@ -22,7 +22,7 @@ using e2e::GameRun;
 namespace colours = e2e::colours;
 
 // Taps on the 768 x 1366 screen, from the popup templates.
-constexpr const char* kPlay = "tap 384 860";
+constexpr const char* kPlay = "tap 384 938";
 constexpr const char* kWinNext = "tap 384 808";
 constexpr const char* kWinDaily = "tap 250 950";
 constexpr const char* kWheelSpin = "tap 384 613";
@@ -36,6 +36,8 @@ constexpr const char* kRebornSkipLink = "tap 384 1023";
 constexpr const char* kLostSkip = "tap 384 913";
 constexpr const char* kLostReplay = "tap 294 1053";
 constexpr const char* kLostHome = "tap 474 1053";
+// Without the skip button the lost-level card closes up over its row.
+constexpr const char* kLostReplayWithoutSkip = "tap 294 983";
 
 // A standalone seed whose availability flips offer the continue, the skip
 // and the doubling in these runs.
@@ -291,11 +293,12 @@ TEST(LevelEndRuns, LoseTheFirstLevelReplayItAndWinOnTheStandaloneBackEnd)
 {
     GameRun run("replay-standalone");
     ASSERT_EQ(run.Run(At(100, kPlay) + ShootThreeAway(230) + At(640, "screenshot 1-lost-popup") +
-                      At(680, kLostReplay) + At(686, kLostReplay) + At(760, "screenshot 2-replayed") + WinLevelOne(770) +
+                      At(680, kLostReplayWithoutSkip) + At(686, kLostReplayWithoutSkip) +
+                      At(760, "screenshot 2-replayed") + WinLevelOne(770) +
                       At(1540, "screenshot 3-win-popup") + At(1541, "quit")),
               0);
 
-    EXPECT_TRUE(run.Shows("1-lost-popup", 294, 1090, colours::kOrangeButton));
+    EXPECT_TRUE(run.Shows("1-lost-popup", 294, 1020, colours::kOrangeButton));
     EXPECT_TRUE(run.Shows("2-replayed", 250, 830, colours::kBoardWood));
     EXPECT_TRUE(run.Shows("3-win-popup", 250, 830, colours::kGreenButton));
     // Below their opening levels neither the continue nor the restart

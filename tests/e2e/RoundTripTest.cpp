@@ -10,7 +10,7 @@ TEST(RoundTrip, WinTheFirstLevelAndComeHomeWithTheLevelAdvanced)
 {
     e2e::GameRun run("roundtrip");
     ASSERT_EQ(run.Run("60   screenshot 1-home\n"
-                      "100  tap 384 860             # Play\n"
+                      "100  tap 384 938             # Play\n"
                       "220  screenshot 2-level\n"
                       "230  drag 384 1150 360 1320 30\n"
                       "420  drag 384 1150 410 1320 30\n"

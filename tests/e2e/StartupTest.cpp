@@ -26,9 +26,12 @@ std::string ReadFile(const fs::path& p)
     return ss.str();
 }
 
-int RunProgram(const std::string& args)
+// The exit status; what the program writes to stderr goes to errors when
+// a path is given.
+int RunProgram(const std::string& args, const fs::path& errors = {})
 {
-    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + Program() + "' " + args + " >/dev/null 2>&1";
+    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + Program() + "' " + args +
+                      " >/dev/null 2>" + (errors.empty() ? std::string("&1") : "'" + errors.string() + "'");
     int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
@@ -80,6 +83,19 @@ TEST(Startup, BadOptionsPrintTheUsageAndFail)
                                    "--no-such-option", "--script /dev/zero", folder.c_str()})
         EXPECT_EQ(RunProgram(args + " --headless --data-dir '" + dir.string() + "'"), 2) << args;
     EXPECT_EQ(RunProgram("--help"), 0);
+}
+
+// A mistyped developer entry says which scenes there are.
+TEST(Startup, AnUnknownSceneListsTheScenesTheProgramKnows)
+{
+    fs::path dir = FreshDir("unknown-scene");
+    const fs::path err = dir / "stderr.txt";
+    EXPECT_EQ(RunProgram("--headless --frames 5 --scene NoSuchScene --data-dir '" + dir.string() + "'", err),
+              2);
+    const std::string text = ReadFile(err);
+    EXPECT_NE(text.find("'NoSuchScene'"), std::string::npos) << text;
+    for (const char* scene : {"EditorScene", "EditorPlayScene", "GameScene", "HomeScene"})
+        EXPECT_NE(text.find(scene), std::string::npos) << scene << " is not listed in: " << text;
 }
 
 TEST(Startup, ProgressIsKeptInTheUserDataFolderAcrossRuns)

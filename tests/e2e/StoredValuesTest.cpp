@@ -18,8 +18,8 @@ namespace
 using e2e::GameRun;
 namespace fs = std::filesystem;
 
-constexpr const char* kPlay = "tap 384 860";
-constexpr const char* kHomeWheel = "tap 294 1150";
+constexpr const char* kPlay = "tap 384 938";
+constexpr const char* kHomeWheel = "tap 384 1160";
 constexpr const char* kWheelBack = "tap 84 123";
 constexpr const char* kToldLine = "Told the player that progress is not being saved";
 // The toast's dark plate, left of its text, at the 9:16 shape.

@@ -28,7 +28,7 @@ TEST(EditorEntryTest, SceneOptionOpensTheEditorAndItsButtonsWork)
     fs::remove_all(root);
     fs::create_directories(root / "data");
     // The grid's centre cell, then the save button of the top bar.
-    std::ofstream(root / "script.txt") << "10 tap 260 400\n20 tap 421 36\n40 quit\n";
+    std::ofstream(root / "script.txt") << "10 tap 260 440\n20 tap 421 36\n40 quit\n";
     const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
                             (fs::path(BREKKA_BINARY_ROOT) / "app" / "brekka").string() +
                             "' --headless --scene EditorScene --data-dir '" + (root / "data").string() +

@@ -177,6 +177,45 @@ TEST_F(EditorSceneTest, ReopenedMapFitsTheGridAreaWhateverItsSize)
     EXPECT_NEAR(bottom.y - top.y, 440.0f, 0.5f);
 }
 
+// The map area takes the height the top bar and the tool panel leave, at
+// every window shape, and the square grid fills it within its margin.
+TEST_F(EditorSceneTest, TheGridFillsTheMapAreaAtEveryWindowShape)
+{
+    struct Shape
+    {
+        engine::AspectPreset aspect;
+        float scale; // screen pixels per canvas unit
+    };
+    for (const Shape& shape :
+         {Shape{engine::AspectPreset::Portrait9x16, 1366.0f / 1365.0f},
+          Shape{engine::AspectPreset::Portrait9x19_5, 1.0f}, Shape{engine::AspectPreset::Portrait3x4, 0.8f},
+          Shape{engine::AspectPreset::Portrait3x5, 1.0f}})
+    {
+        SCOPED_TRACE(int(shape.aspect));
+        engine::Display::Instance().Close();
+        engine::DisplayOptions options;
+        options.headless = true;
+        options.aspect = shape.aspect;
+        ASSERT_TRUE(engine::Display::Instance().Open(options));
+        mScene = Open();
+        ASSERT_NE(mScene, nullptr);
+        const engine::LogicalSize screen = engine::LogicalSizeFor(shape.aspect);
+        Vec3 corners[4];
+        mScene->Node("mapRegion")->GetRectTransform()->GetWorldCorners(corners);
+        auto* canvas = mScene->Node("mapRegion")->GetComponentInParent<engine::Canvas>();
+        const Vec3 a = canvas->WorldToScreen(corners[0]), b = canvas->WorldToScreen(corners[2]);
+        const float areaW = std::abs(b.x - a.x), areaH = std::abs(b.y - a.y);
+        EXPECT_GE(std::min(a.y, b.y), 0.0f);
+        EXPECT_LE(std::max(a.y, b.y), float(screen.height));
+        const Vec2 lo = ScreenOfCell(*Map(), -0.5f, -0.5f), hi = ScreenOfCell(*Map(), 17.5f, 17.5f);
+        const float gridW = std::abs(hi.x - lo.x), gridH = std::abs(hi.y - lo.y);
+        EXPECT_NEAR(gridW, gridH, 0.5f);
+        EXPECT_NEAR(gridW, std::min(areaW, areaH) - 2 * EditorScene::kGridMargin * shape.scale, 1.0f);
+        EXPECT_NEAR((lo.x + hi.x) / 2, (a.x + b.x) / 2, 1.0f);
+        EXPECT_NEAR((lo.y + hi.y) / 2, (a.y + b.y) / 2, 1.0f);
+    }
+}
+
 TEST_F(EditorSceneTest, MalformedOrOversizedRecordKeepsTheMapOnScreen)
 {
     mScene = Open();

@@ -341,8 +341,9 @@ TEST_F(EditorToolsTest, RecolourFindsTheBlockShownWithinOneCellAtAnyGridSize)
         Put(4, 3);
         mScene->IsChangeBlockColor = true;
         mScene->SelectedColor = kRed;
-        // Exactly half a cell above misses; half a cell to the right hits.
-        Tap(ScreenOfCell(*Map(), 3, 3.5f));
+        // Half a cell above misses (a hair more: the way through screen
+        // pixels carries float noise); half a cell to the right hits.
+        Tap(ScreenOfCell(*Map(), 3, 3.51f));
         EXPECT_EQ(Block(3, 3)->blockColor(), kWhite);
         EXPECT_EQ(Block(4, 3)->blockColor(), kWhite);
         MapEditing::ChangeOneBlockColor(*Map(), Map()->GetTransform()->TransformPoint({3.5f, 3, 0}), kRed);

@@ -445,7 +445,9 @@ TEST_F(BrekkaBounceTest, HangsFromItsNailWithARope)
     auto* line = nail->GetComponent<engine::LineRenderer>();
     ASSERT_EQ(line->PositionCount(), 2);
     EXPECT_EQ(line->positions[1], rope->ConnectObject.Get()->GetTransform()->Position());
-    EXPECT_FLOAT_EQ(line->startWidth, 0.25f);
+    // The rope keeps the look its template gives it.
+    EXPECT_FLOAT_EQ(line->startWidth, 0.3f);
+    EXPECT_EQ(line->textureMode, engine::LineTextureMode::Tile);
     // Still hanging below the nail after a second of swinging.
     EXPECT_LT(reward->GetTransform()->Position().y, nail->GetTransform()->Position().y);
 }

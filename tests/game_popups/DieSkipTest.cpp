@@ -2,6 +2,7 @@
 
 #include "PopupFixture.h"
 
+#include "engine/core/RectTransform.h"
 #include "game/DieSkip.h"
 
 namespace
@@ -103,6 +104,51 @@ TEST_F(DieSkipTest, SkipButtonOnlyWhenTheSlotAllowsAndAvailabilityIsAlwaysAsked)
         EXPECT_NEAR(ScaleOf(p, "HomeBtn"), 1.0f, 1e-4f);
         DestroyPopup(p);
     }
+}
+
+// Without the skip button the card closes up over its row: the round
+// buttons take the row, the card is that much shorter and the rest keeps
+// its place on the card; with it the template's layout stands.
+TEST_F(DieSkipTest, TheCardClosesUpWhenTheSkipButtonIsAbsent)
+{
+    struct Placed
+    {
+        float replayY, homeY, levelY, cardY, cardHeight;
+    };
+    auto placed = [](DieSkip* p)
+    {
+        auto rt = [&](const char* n) { return p->Nodes().Node(n)->GetRectTransform(); };
+        return Placed{rt("ReplayBtn")->AnchoredPosition().y, rt("HomeBtn")->AnchoredPosition().y,
+                      rt("LevelLabel")->AnchoredPosition().y, rt("Image")->AnchoredPosition().y,
+                      rt("Image")->SizeDelta().y};
+    };
+    AtLevel(5);
+    OfferSkip();
+    DieSkip* with = Open();
+    ASSERT_TRUE(Active(with, "SkipBtn"));
+    const Placed full = placed(with);
+    const float skipY = with->Nodes().Node("SkipBtn")->GetRectTransform()->AnchoredPosition().y;
+    const float row = skipY - full.replayY;
+    ASSERT_GT(row, 0.0f);
+    DestroyPopup(with);
+
+    platform.available[SlotTag(DieSkip::kSkipSlot)] = false;
+    DieSkip* without = Open();
+    ASSERT_FALSE(Active(without, "SkipBtn"));
+    const Placed closed = placed(without);
+    EXPECT_FLOAT_EQ(closed.cardHeight, full.cardHeight - row);
+    EXPECT_FLOAT_EQ(closed.cardY, full.cardY);
+    // From the card's top edge, the level line keeps its distance; from its
+    // bottom edge, the round buttons keep theirs.
+    EXPECT_FLOAT_EQ((closed.cardY + closed.cardHeight / 2) - closed.levelY,
+                    (full.cardY + full.cardHeight / 2) - full.levelY);
+    EXPECT_FLOAT_EQ(closed.replayY - (closed.cardY - closed.cardHeight / 2),
+                    full.replayY - (full.cardY - full.cardHeight / 2));
+    EXPECT_FLOAT_EQ(closed.homeY, closed.replayY);
+    // Filling it again changes nothing more.
+    without->UpdatePanel();
+    EXPECT_FLOAT_EQ(placed(without).cardHeight, closed.cardHeight);
+    DestroyPopup(without);
 }
 
 TEST_F(DieSkipTest, ReplayWithoutTheInterstitialRebuildsAtOnce)

@@ -126,8 +126,10 @@ TEST_F(IapStoreTest, FillsPricesByCatalogueOrderAndTheGiftRow)
     EXPECT_EQ(store->IapHeartCount, 5);
     // Texts the store leaves as the screen has them.
     EXPECT_EQ(Label(store, "OldPriceLabel"), "$9.99");
-    EXPECT_EQ(Label(store, "Text"), "Free");
-    EXPECT_EQ(Label(store, "@1026"), "No more ads"); // filled from the string table by its node name
+    EXPECT_EQ(Label(store, "Text"), "");
+    // Filled from the string table by their node names.
+    EXPECT_EQ(Label(store, "@1026"), "No more ads");
+    EXPECT_EQ(Label(store, "@1050"), "Free");
     for (const char* offer : {"bg", "NoAdsItem", "HeartItem", "DiamondItem"})
         EXPECT_TRUE(Shown(store, offer)) << offer;
 

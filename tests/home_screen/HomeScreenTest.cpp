@@ -96,6 +96,36 @@ TEST_F(HomeScreenTest, CreationFillsTheScreenFromTheTemplateAndTheGameState)
     EXPECT_NE(GameSprite("Shake_01"), nullptr);
 }
 
+// The bottom row centres the buttons it shows, at the template's spacing:
+// three without the level-list button, all four with it.
+TEST_F(HomeScreenTest, TheBottomRowCentresTheButtonsItShows)
+{
+    for (bool freeAll : {false, true})
+    {
+        SCOPED_TRACE(freeAll);
+        gm().IsFreeAll = freeAll;
+        HomeScene* home = LoadHome();
+        ASSERT_NE(home, nullptr);
+        std::vector<float> xs;
+        for (const char* name : HomeScene::kBottomRow)
+        {
+            GameObject* button = home->Nodes().Node(name);
+            ASSERT_NE(button, nullptr) << name;
+            if (button->ActiveSelf())
+                xs.push_back(button->GetRectTransform()->AnchoredPosition().x);
+        }
+        ASSERT_EQ(xs.size(), freeAll ? 4u : 3u);
+        float sum = 0;
+        for (size_t i = 0; i < xs.size(); ++i)
+        {
+            sum += xs[i];
+            if (i > 0)
+                EXPECT_NEAR(xs[i] - xs[i - 1], 180.0f, 1e-3f) << i;
+        }
+        EXPECT_NEAR(sum / float(xs.size()), 0.0f, 1e-3f);
+    }
+}
+
 TEST_F(HomeScreenTest, EveryVisitBuildsAFreshScreenWithTheCurrentValues)
 {
     HomeScene* first = LoadHome();

@@ -9,6 +9,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/store/Preferences.h"
+#include "framework/ConfigManager.h"
 #include "framework/CustomButton.h"
 #include "framework/SpinTemplate.h"
 #include "framework/Tips.h"
@@ -166,13 +167,31 @@ TEST(DailySpinAngles, SlotOfAnAngle)
         EXPECT_EQ(DailySpin::GetGiftIdx(angle), slot) << angle;
 }
 
-TEST(DailySpinAngles, CountDownText)
+TEST(DailySpinAngles, CountDownTextInBothLanguages)
 {
     using Ticks = TarvikHelper::Ticks;
-    const std::pair<int64_t, const char*> cases[] = {
-        {0, "0h 0m 0s"}, {17 * 3600 + 5 * 60 + 9, "17h 5m 9s"}, {64800, "18h 0m 0s"}, {59, "0h 0m 59s"}};
-    for (const auto& [seconds, text] : cases)
-        EXPECT_EQ(DailySpin::getTimeStr1(std::chrono::duration_cast<Ticks>(std::chrono::seconds(seconds))), text);
+    struct Case
+    {
+        int64_t seconds;
+        const char* english;
+        const char* chinese;
+    };
+    const Case cases[] = {{0, "0h 0m 0s", "0小时0分0秒"},
+                          {17 * 3600 + 5 * 60 + 9, "17h 5m 9s", "17小时5分9秒"},
+                          {64800, "18h 0m 0s", "18小时0分0秒"},
+                          {59, "0h 0m 59s", "0小时0分59秒"}};
+    for (const char* language : {"english", "chinese"})
+    {
+        SCOPED_TRACE(language);
+        ConfigManager::SetSystemLanguage(language);
+        ConfigManager::Reset();
+        for (const Case& c : cases)
+            EXPECT_EQ(
+                DailySpin::getTimeStr1(std::chrono::duration_cast<Ticks>(std::chrono::seconds(c.seconds))),
+                std::string(language) == "english" ? c.english : c.chinese);
+    }
+    ConfigManager::SetSystemLanguage("");
+    ConfigManager::Reset();
 }
 
 // Every slot can be won, and the prize granted, the slot reported and the

@@ -235,6 +235,7 @@ TEST_F(MessagesTest, HapticsFollowTheSwitchCachedAtCreation)
     mApp->TapticImpact(TapticImpactType::Heavy);
     EXPECT_EQ(mLayer->CallsTo("TapticImpactLight").size(), 1u);
     EXPECT_EQ(mLayer->CallsTo("TapticImpactHeavy").size(), 1u);
+    EXPECT_TRUE(Logged("Simulated native layer: haptic TapticImpactHeavy"));
     engine::Preferences::Instance().SetInt("IsTapticImpactOpened", 0);
     EXPECT_TRUE(mApp->IsTapticImpactOpened()) << "read once, at creation";
     mApp->SetIsTapticImpactOpened(false);

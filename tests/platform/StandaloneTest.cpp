@@ -41,6 +41,27 @@ TEST_F(StandaloneTest, AdsAndPurchasesCompleteInsideTheCall)
     EXPECT_EQ(mDialogShown, 0);
 }
 
+// Without a haptic motor each pulse is one log line, while the switch is on.
+TEST_F(StandaloneTest, HapticRequestsAreLoggedOncePerRequest)
+{
+    auto hapticLines = [&]
+    {
+        int n = 0;
+        for (const LogLine& l : LogLines())
+            n += l.text.rfind("Haptic: ", 0) == 0;
+        return n;
+    };
+    mApp->TapticImpact(TapticImpactType::Light);
+    mApp->TapticImpact(TapticImpactType::Heavy);
+    EXPECT_EQ(hapticLines(), 2);
+    EXPECT_TRUE(Logged("Haptic: light"));
+    EXPECT_TRUE(Logged("Haptic: heavy"));
+    mApp->SetIsTapticImpactOpened(false);
+    mApp->TapticImpact(TapticImpactType::Light);
+    EXPECT_EQ(hapticLines(), 2);
+    EXPECT_TRUE(mLayer->Calls().empty());
+}
+
 TEST_F(StandaloneTest, AvailabilityIsACoinFlipAndTheAdFreeSwitchStopsInterstitials)
 {
     int next = 0;

@@ -243,6 +243,11 @@ def confetti():
         else:
             s.poly(star_points(16, 17, 14, 6), c)
         out.append(sprite(f"Ribbon_{i + 1:02d}", s, pivot=[0.5, 0.5]))
+    # A white chip for the pieces of a broken block, tinted with its colour.
+    s = Svg(32, 32)
+    s.poly([(5, 12), (14, 4), (28, 9), (25, 24), (11, 28)], "#FFFFFF")
+    s.poly([(25, 24), (11, 28), (14, 22), (24, 19)], P["grey_light"])
+    out.append(sprite("Shard", s, pivot=[0.5, 0.5]))
     return out
 
 

@@ -61,14 +61,15 @@ def logo():
     colours = [P["block_red"], P["block_orange"], P["block_yellow"], P["block_green"], P["block_blue"], P["block_purple"]]
     k = 1.22
     x = 46
-    # Dotted trajectory over the word, ending in a ball.
+    # Dotted trajectory over the word from the right, ending in a ball at the
+    # left: the upper right stays clear for the home screen's settings fan.
     for i in range(9):
         t = i / 8
-        px = 40 + 540 * t
+        px = 600 - 540 * t
         py = 84 - 150 * t * (1 - t) * 1.6
         s.circle(px, py, 5 + t * 3, "#FFFFFF", 0.5 + 0.5 * t)
-    s.circle(592, 80, 26, P["secondary_dark"])
-    s.circle(590, 76, 26, s.rad([(0, "#FFFFFF"), (0.35, P["secondary_light"]), (1, P["secondary"])], 0.35, 0.3, 0.8))
+    s.circle(50, 80, 26, P["secondary_dark"])
+    s.circle(48, 76, 26, s.rad([(0, "#FFFFFF"), (0.35, P["secondary_light"]), (1, P["secondary"])], 0.35, 0.3, 0.8))
     for i, ch in enumerate(word):
         rot = (-5, 4, -3, 5, -4, 3)[i]
         base = f"translate({x:.1f} {110 + (i % 2) * 8}) scale({k}) rotate({rot} 32 50)"

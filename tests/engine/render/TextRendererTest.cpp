@@ -43,7 +43,7 @@ TEST_F(TextTest, LatinAndChineseBothRenderWithTheRightFace)
     const Case cases[] = {{"Level 12", false, FontFace::Latin},
                           {"Score", true, FontFace::LatinBold},
                           {"关卡 12", false, FontFace::Cjk},
-                          {"Level 关卡", true, FontFace::Cjk},
+                          {"Level 关卡", true, FontFace::CjkBold},
                           {"Café ñ", false, FontFace::Latin}};
     for (const auto& c : cases)
     {
@@ -55,6 +55,22 @@ TEST_F(TextTest, LatinAndChineseBothRenderWithTheRightFace)
         auto px = DrawAndRead(c.text, style, {0, 0, 400, 200});
         EXPECT_GT(CountNot(px, 400, {0, 0, 0, 255}, 0, 0, 400, 200), 100);
     }
+}
+
+// The CJK font has no bold of its own: bold Chinese is emboldened, so it
+// carries more ink than the regular face, as bold Latin does.
+TEST_F(TextTest, BoldChineseIsHeavierThanRegularChinese)
+{
+    auto ink = [&](const char* s, bool bold)
+    {
+        TextStyle style;
+        style.fontSize = 40;
+        style.bold = bold;
+        return CountNot(DrawAndRead(s, style, {0, 0, 400, 200}), 400, {0, 0, 0, 255}, 0, 0, 400, 200);
+    };
+    const int regular = ink("下一关", false), bold = ink("下一关", true);
+    EXPECT_GT(bold, regular + regular / 10);
+    EXPECT_GT(ink("Next", true), ink("Next", false));
 }
 
 TEST_F(TextTest, ChineseGlyphsAreNotEmptyBoxes)
