@@ -5,18 +5,16 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Template.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Display.h"
 
 using namespace engine;
 
 namespace
 {
-VornUtils::SnapshotFunction& SnapshotFn()
-{
-    static VornUtils::SnapshotFunction fn;
-    return fn;
-}
-
 bool Usable(const GameObject* go) { return go && !go->IsDestroyed(); }
 } // namespace
 
@@ -198,12 +196,16 @@ std::vector<Vec3> VornUtils::V2sToV3s(const std::vector<Vec2>& points)
 
 std::shared_ptr<Texture> VornUtils::Snapshoot(Camera* camera, int w, int h)
 {
-    if (!SnapshotFn() || w <= 0 || h <= 0)
+    if (!camera || !camera->IsAlive() || w <= 0 || h <= 0 || w > kMaxSnapshotSide || h > kMaxSnapshotSide)
         return nullptr;
-    return SnapshotFn()(camera, w, h);
+    Display& display = Display::Instance();
+    if (!display.IsOpen())
+        return nullptr;
+    const std::vector<uint8_t> pixels = RenderSystem::Instance().RenderCamera(display.Device(), *camera, w, h);
+    if (pixels.empty())
+        return nullptr;
+    return CreateTextureFromPixels(display.Device(), pixels.data(), w, h);
 }
-
-void VornUtils::SetSnapshotFunction(SnapshotFunction fn) { SnapshotFn() = std::move(fn); }
 
 int VornUtils::NameToLayer(const std::vector<std::string>& layerNames)
 {

@@ -93,11 +93,11 @@ public:
 
     // --- camera and render layers ---
 
-    // A w x h picture of what camera sees, drawn by the renderer's snapshot
-    // function; nullptr until the renderer has installed one.
-    using SnapshotFunction = std::function<std::shared_ptr<engine::Texture>(engine::Camera*, int, int)>;
+    // A w x h picture (RGBA) of what camera sees, drawn once off the frame
+    // and read back from the renderer into a new texture. nullptr without a
+    // camera or an open display, or for a size outside 1..kMaxSnapshotSide.
+    static constexpr int kMaxSnapshotSide = 8192;
     static std::shared_ptr<engine::Texture> Snapshoot(engine::Camera* camera, int w, int h);
-    static void SetSnapshotFunction(SnapshotFunction fn);
     // Mask of the named layers; an unknown name sets bit 31.
     static int NameToLayer(const std::vector<std::string>& layerNames);
     // Moves the objects carrying a TRenderer on go and its active descendants

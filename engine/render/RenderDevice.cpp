@@ -226,6 +226,44 @@ std::vector<uint8_t> RenderDevice::ReadPixels() const
     return out;
 }
 
+std::vector<uint8_t> RenderDevice::RenderOffscreen(const DrawList& list, int width, int height)
+{
+    std::vector<uint8_t> out;
+    if (!mRenderer || width <= 0 || height <= 0)
+        return out;
+    SDL_Texture* target =
+        SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target)
+    {
+        Log::Error("RenderDevice: no {0} x {1} picture to draw into: {2}", width, height, SDL_GetError());
+        return out;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
+    SDL_Rect previousClip{};
+    SDL_RenderGetClipRect(mRenderer, &previousClip);
+    if (SDL_SetRenderTarget(mRenderer, target) == 0)
+    {
+        SDL_RenderSetClipRect(mRenderer, nullptr);
+        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 0);
+        SDL_RenderClear(mRenderer);
+        // Through the renderer only: the direct fills write the frame surface.
+        list.Flush(mRenderer, mCopies.get(), nullptr);
+        out.resize(size_t(width) * height * 4);
+        SDL_Rect all{0, 0, width, height};
+        if (SDL_RenderReadPixels(mRenderer, &all, SDL_PIXELFORMAT_RGBA32, out.data(), width * 4) != 0)
+        {
+            Log::Error("RenderDevice: read-back of a {0} x {1} picture failed: {2}", width, height, SDL_GetError());
+            out.clear();
+        }
+    }
+    else
+        Log::Error("RenderDevice: cannot draw into a {0} x {1} picture: {2}", width, height, SDL_GetError());
+    SDL_SetRenderTarget(mRenderer, previous);
+    SDL_RenderSetClipRect(mRenderer, SDL_RectEmpty(&previousClip) ? nullptr : &previousClip);
+    SDL_DestroyTexture(target);
+    return out;
+}
+
 bool RenderDevice::SavePng(const std::string& path) const
 {
     auto pixels = ReadPixels();

@@ -102,6 +102,12 @@ public:
     std::vector<uint8_t> ReadPixels() const;
     bool SavePng(const std::string& path) const;
 
+    // Draws list into a width x height picture off the frame (cleared to
+    // transparent black) and reads it back as tightly packed RGBA8 rows, top
+    // row first; empty when the renderer cannot. The frame in progress and
+    // its target are left as they were.
+    std::vector<uint8_t> RenderOffscreen(const DrawList& list, int width, int height);
+
     // Converts a window pixel position (mouse events) to logical pixels.
     Vec2 WindowToLogical(Vec2 windowPoint) const;
 

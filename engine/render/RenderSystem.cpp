@@ -51,74 +51,88 @@ void RenderSystem::Render(RenderDevice& device)
 void RenderSystem::BuildFrame(DrawList& list, int screenWidth, int screenHeight)
 {
     mStats = {};
+    // Hooks and draws may enable or destroy renderers; work on a copy.
+    const std::vector<Renderer*> renderers = Renderer::All();
+    for (Camera* cam : Camera::AllCameras())
+        if (cam->IsActiveAndEnabled() && BuildCamera(list, *cam, screenWidth, screenHeight, renderers))
+            ++mStats.cameras;
+    mStats.triangles = list.TriangleCount();
+}
+
+std::vector<uint8_t> RenderSystem::RenderCamera(RenderDevice& device, Camera& camera, int width, int height)
+{
+    // The frame's statistics stay those of the frame.
+    const RenderStats frameStats = mStats;
+    DrawList list;
+    const bool seen = BuildCamera(list, camera, width, height, Renderer::All());
+    mStats = frameStats;
+    if (!seen)
+        return {};
+    return device.RenderOffscreen(list, width, height);
+}
+
+bool RenderSystem::BuildCamera(DrawList& list, Camera& cam, int screenWidth, int screenHeight,
+                               const std::vector<Renderer*>& renderers)
+{
     struct Entry
     {
         Renderer* renderer;
         float depth;
     };
-    std::vector<Entry> visible;
-    // Hooks and draws may enable or destroy renderers; work on a copy.
-    std::vector<Renderer*> renderers = Renderer::All();
-    for (Camera* cam : Camera::AllCameras())
+    CameraView view = cam.View();
+    view.screenWidth = screenWidth;
+    view.screenHeight = screenHeight;
+    Rect px = view.PixelRect();
+    if (px.width <= 0 || px.height <= 0)
+        return false;
+    list.PushClip(px);
+    if (cam.clearFlags == CameraClearFlags::SolidColor)
     {
-        if (!cam->IsActiveAndEnabled())
-            continue;
-        CameraView view = cam->View();
-        view.screenWidth = screenWidth;
-        view.screenHeight = screenHeight;
-        Rect px = view.PixelRect();
-        if (px.width <= 0 || px.height <= 0)
-            continue;
-        ++mStats.cameras;
-        list.PushClip(px);
-        if (cam->clearFlags == CameraClearFlags::SolidColor)
-        {
-            Geometry g;
-            BuildRect(g, px, cam->backgroundColor);
-            AddGeometry(list, nullptr, BlendMode::None, g, Affine2D::Identity());
-        }
-        visible.clear();
-        for (Renderer* r : renderers)
-        {
-            GameObject* go = r->GetGameObject();
-            if (!go || !r->IsActiveAndEnabled() || !view.SeesLayer(go->Layer()))
-                continue;
-            visible.push_back({r, view.WorldToCamera(r->SortPoint()).z});
-        }
-        std::stable_sort(visible.begin(), visible.end(), [](const Entry& a, const Entry& b) {
-            if (a.renderer->sortingOrder != b.renderer->sortingOrder)
-                return a.renderer->sortingOrder < b.renderer->sortingOrder;
-            return a.depth > b.depth;
-        });
-        RenderContext ctx{list, view, mMeshes, mTextures, mAtlases};
-        for (const Entry& e : visible)
-        {
-            try
-            {
-                e.renderer->Draw(ctx);
-                ++mStats.renderersDrawn;
-            }
-            catch (const std::exception& ex)
-            {
-                // One broken renderer must not blank the frame.
-                Log::Error("Render of {0} ({1}) failed: {2}", e.renderer->GetGameObject()->Path(),
-                           e.renderer->TypeName(), ex.what());
-            }
-        }
-        for (const auto& h : mHooks)
-        {
-            try
-            {
-                h.hook(*cam, view, list);
-            }
-            catch (const std::exception& ex)
-            {
-                Log::Error("Camera hook \"{0}\" failed: {1}", h.name, ex.what());
-            }
-        }
-        list.PopClip();
+        Geometry g;
+        BuildRect(g, px, cam.backgroundColor);
+        AddGeometry(list, nullptr, BlendMode::None, g, Affine2D::Identity());
     }
-    mStats.triangles = list.TriangleCount();
+    std::vector<Entry> visible;
+    for (Renderer* r : renderers)
+    {
+        GameObject* go = r->GetGameObject();
+        if (!go || !r->IsActiveAndEnabled() || !view.SeesLayer(go->Layer()))
+            continue;
+        visible.push_back({r, view.WorldToCamera(r->SortPoint()).z});
+    }
+    std::stable_sort(visible.begin(), visible.end(), [](const Entry& a, const Entry& b) {
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+            return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        return a.depth > b.depth;
+    });
+    RenderContext ctx{list, view, mMeshes, mTextures, mAtlases};
+    for (const Entry& e : visible)
+    {
+        try
+        {
+            e.renderer->Draw(ctx);
+            ++mStats.renderersDrawn;
+        }
+        catch (const std::exception& ex)
+        {
+            // One broken renderer must not blank the frame.
+            Log::Error("Render of {0} ({1}) failed: {2}", e.renderer->GetGameObject()->Path(),
+                       e.renderer->TypeName(), ex.what());
+        }
+    }
+    for (const auto& h : mHooks)
+    {
+        try
+        {
+            h.hook(cam, view, list);
+        }
+        catch (const std::exception& ex)
+        {
+            Log::Error("Camera hook \"{0}\" failed: {1}", h.name, ex.what());
+        }
+    }
+    list.PopClip();
+    return true;
 }
 
 void RegisterRenderKinds()

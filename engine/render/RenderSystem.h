@@ -18,6 +18,7 @@ namespace engine
 {
 
 class Camera;
+class Renderer;
 class RenderDevice;
 class TextureCache;
 class AtlasCache;
@@ -45,12 +46,20 @@ public:
     void Render(RenderDevice& device);
     // Builds the frame's draw list without a device (tests, tools).
     void BuildFrame(DrawList& list, int screenWidth, int screenHeight);
+    // What one camera sees (its renderers and the canvases it draws), drawn
+    // into a width x height picture off the frame: RGBA8 rows, top first;
+    // empty when it cannot be drawn.
+    std::vector<uint8_t> RenderCamera(RenderDevice& device, Camera& camera, int width, int height);
 
     MeshDrawer& Meshes() { return mMeshes; }
     const RenderStats& LastStats() const { return mStats; }
 
 private:
     RenderSystem() = default;
+    // Adds one camera's clear, renderers and hooks to list; false when its
+    // viewport is empty at this size.
+    bool BuildCamera(DrawList& list, Camera& cam, int screenWidth, int screenHeight,
+                     const std::vector<Renderer*>& renderers);
     struct NamedHook
     {
         std::string name;

@@ -10,7 +10,13 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Template.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Display.h"
 #include "framework/Helpers.h"
 #include "framework/VornUtils.h"
 
@@ -223,6 +229,42 @@ TEST(VornUtilsPure, LayerMasksAndPointArrays)
     ASSERT_EQ(v2.size(), 2u);
     EXPECT_EQ(v2[1], Vec2(4, 5));
     EXPECT_EQ(VornUtils::V2sToV3s(v2)[0], Vec3(1, 2, 0));
-    EXPECT_EQ(VornUtils::Snapshoot(nullptr, 4, 4), nullptr); // no renderer installed
+}
+
+TEST(VornUtilsSnapshot, APictureOfWhatTheCameraSeesReadBackFromTheRenderer)
+{
+    World::Instance().Reset();
+    RegisterRenderKinds();
+    GameObject* camObject = GameObject::Create("Camera");
+    camObject->GetTransform()->SetPosition({0, 0, -10});
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->backgroundColor = Color(0, 0, 1);
+    EXPECT_EQ(VornUtils::Snapshoot(cam, 8, 8), nullptr); // no display to draw with
+
+    DisplayOptions options;
+    options.headless = true;
+    ASSERT_TRUE(Display::Instance().Open(options));
+    GameObject* quad = GameObject::Create("Quad");
+    quad->AddComponent<MeshFilter>()->sharedMesh = std::make_shared<Mesh>(Mesh::Quad(4, 4, Color(1, 1, 0)));
+    auto material = std::make_shared<Material>();
+    material->lit = false;
+    quad->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+
+    std::shared_ptr<Texture> shot = VornUtils::Snapshoot(cam, 64, 48);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->Width(), 64);
+    EXPECT_EQ(shot->Height(), 48);
+    const uint32_t* texels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(shot->ReadTexels(texels, pitch));
+    EXPECT_EQ(texels[24 * pitch + 32], 0xFFFFFF00u); // the yellow quad in the middle (ARGB)
+    EXPECT_EQ(texels[1 * pitch + 1], 0xFF0000FFu);   // the camera's blue clear in a corner
+
+    for (auto [w, h] : {std::pair{0, 8}, std::pair{8, -1}, std::pair{VornUtils::kMaxSnapshotSide + 1, 8}})
+        EXPECT_EQ(VornUtils::Snapshoot(cam, w, h), nullptr) << w << " x " << h;
+    EXPECT_EQ(VornUtils::Snapshoot(nullptr, 4, 4), nullptr);
+    shot.reset();
+    Display::Instance().Close();
+    World::Instance().Reset();
 }
 } // namespace

@@ -224,3 +224,27 @@ TEST(MeshJson, ReadsMeshesAndRefusesMalformedOnes)
     EXPECT_FALSE(Mesh::FromJson(nlohmann::json::parse(R"({"positions": [[0, "x", 0]], "indices": []})"), "bad"));
     EXPECT_FALSE(Mesh::FromJson(nlohmann::json::parse(R"({"indices": [0]})"), "bad"));
 }
+
+TEST_F(RenderSystemTest, OneCameraDrawnOffTheFrameAtItsOwnSize)
+{
+    Camera* main = MakeCamera("Main", {0, 0, -10}, 0);
+    main->backgroundColor = Color(0, 1, 0);
+    Camera* other = MakeCamera("Other", {0, 0, -10}, 3);
+    other->backgroundColor = Color(0, 0, 1);
+    MakeQuad("quad", {0, 0, 0}, Color(1, 0, 0));
+    auto frame = Frame();
+    ASSERT_EQ(PixelAt(frame, 100, 2, 2).b, 255); // the later camera covers the frame
+    const RenderStats stats = RenderSystem::Instance().LastStats();
+
+    const std::vector<uint8_t> shot = RenderSystem::Instance().RenderCamera(device, *main, 40, 20);
+    ASSERT_EQ(shot.size(), 40u * 20u * 4u);
+    EXPECT_EQ(PixelAt(shot, 40, 20, 10).r, 255); // the quad, in the middle
+    EXPECT_EQ(PixelAt(shot, 40, 20, 10).g, 0);
+    EXPECT_EQ(PixelAt(shot, 40, 1, 1).g, 255); // this camera's own clear
+    EXPECT_EQ(PixelAt(shot, 40, 1, 1).b, 0);
+    EXPECT_EQ(PixelAt(shot, 40, 1, 1).a, 255);
+    // The frame in progress and its statistics are as they were.
+    EXPECT_EQ(device.ReadPixels(), frame);
+    EXPECT_EQ(RenderSystem::Instance().LastStats().renderersDrawn, stats.renderersDrawn);
+    EXPECT_TRUE(RenderSystem::Instance().RenderCamera(device, *main, 0, 20).empty());
+}
