@@ -22,12 +22,7 @@ class CanvasGroup;
 class Transform;
 } // namespace engine
 
-class CustomButton : public engine::Component,
-                     public engine::IPointerDownHandler,
-                     public engine::IPointerUpHandler,
-                     public engine::IBeginDragHandler,
-                     public engine::IDragHandler,
-                     public engine::IEndDragHandler
+class CustomButton : public engine::Component, public engine::IPressAndDragHandler
 {
 public:
     enum class TouchAction

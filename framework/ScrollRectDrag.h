@@ -15,12 +15,7 @@ class CanvasGroup;
 class ScrollRect;
 } // namespace engine
 
-class ScrollRectDrag : public engine::Component,
-                       public engine::IPointerDownHandler,
-                       public engine::IPointerUpHandler,
-                       public engine::IBeginDragHandler,
-                       public engine::IDragHandler,
-                       public engine::IEndDragHandler
+class ScrollRectDrag : public engine::Component, public engine::IPressAndDragHandler
 {
 public:
     engine::Event<> onClick;

@@ -7,12 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/ui/PointerEventData.h"
 
-class UGUIEvent : public engine::Component,
-                  public engine::IPointerDownHandler,
-                  public engine::IPointerUpHandler,
-                  public engine::IBeginDragHandler,
-                  public engine::IDragHandler,
-                  public engine::IEndDragHandler
+class UGUIEvent : public engine::Component, public engine::IPressAndDragHandler
 {
 public:
     engine::Event<engine::PointerEventData&> onBeginDrag;

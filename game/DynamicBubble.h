@@ -15,21 +15,7 @@
 class DynamicBubble : public engine::Component, public IDynamicBubble
 {
 public:
-    float size() const override { return mSize; }
-    void size(float value) override
-    {
-        mSize = value;
-        mIsDirty = true;
-    }
-    engine::Vec2 offset() const override { return mOffset; }
-    void offset(engine::Vec2 value) override
-    {
-        mOffset = value;
-        mIsDirty = true;
-    }
-
     const engine::Mesh* GetMesh() const { return mMesh.get(); }
-    bool IsDirty() const { return mIsDirty; }
 
     void Awake() override;
     // After the frame: rebuild when something was set.
@@ -37,7 +23,4 @@ public:
 
 private:
     std::shared_ptr<engine::Mesh> mMesh;
-    bool mIsDirty = true;
-    engine::Vec2 mOffset;
-    float mSize = 32;
 };

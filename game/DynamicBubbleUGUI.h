@@ -33,22 +33,9 @@ public:
     float BallBounceAlphaRatio = 1.0f / 140.0f;
     float BallBounceScaleRatio = 1.0f / 70.0f;
 
-    float size() const override { return mSize; }
-    void size(float value) override
-    {
-        mSize = value;
-        mIsDirty = true;
-    }
-    engine::Vec2 offset() const override { return mOffset; }
-    void offset(engine::Vec2 value) override
-    {
-        mOffset = value;
-        mIsDirty = true;
-    }
     engine::TexturePtr texture() const { return mTexture; }
     void texture(engine::TexturePtr value);
 
-    bool IsDirty() const { return mIsDirty; }
     // The outline of the last rebuild, in the rect's local units.
     const engine::Mesh& WorkMesh() const { return mWork; }
     // Rebuilds colour, ball, glow and outline now.
@@ -69,7 +56,4 @@ private:
     engine::Handle<engine::CanvasGroup> mBgGroup;
     engine::Handle<engine::RectTransform> mBgRect;
     engine::Mesh mWork;
-    bool mIsDirty = true;
-    engine::Vec2 mOffset;
-    float mSize = 32;
 };

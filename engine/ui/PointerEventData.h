@@ -94,6 +94,11 @@ struct IEndDragHandler
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& e) = 0;
 };
+// The press, release and drag events together, for the widgets that take a
+// press and may turn it into a drag (buttons, pointer relays, scroll cells).
+struct IPressAndDragHandler : IPointerDownHandler, IPointerUpHandler, IBeginDragHandler, IDragHandler, IEndDragHandler
+{
+};
 struct IScrollHandler
 {
     virtual ~IScrollHandler() = default;
