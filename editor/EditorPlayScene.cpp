@@ -10,17 +10,14 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/PointerEventData.h"
 #include "framework/CustomButton.h"
 #include "framework/LocalizeTexts.h"
 #include "framework/UGUIEvent.h"
-#include "game/Ball.h"
 #include "game/BrekkaMap.h"
 #include "game/BrekkaUtils.h"
 #include "game/BubbleShoot.h"
-#include "game/GameManager.h"
 
 using namespace engine;
 
@@ -43,9 +40,6 @@ void EditorPlayScene::Awake()
     SceneBase::Awake();
     BrekkaUtils::IsEditing = false;
     LocalizeTexts::Localize(GetGameObject());
-    // This board is not a level: the counters start empty, so no end check
-    // of an earlier level fires here.
-    GameManager::getInstance().InitData();
     if (!IsTest)
         BuildMap();
     if (auto* back = Find<CustomButton>("goback"))
@@ -100,7 +94,7 @@ void EditorPlayScene::OnDragTouchLayer(PointerEventData& ped)
         bubble->offset = TouchOffset;
 }
 
-GameObject* EditorPlayScene::ShootBall(Vec2 velocity)
+GameObject* EditorPlayScene::ShootBall(Vec2 impulse)
 {
     GameObject* art = Node("Art3D");
     if (!art)
@@ -118,27 +112,12 @@ GameObject* EditorPlayScene::ShootBall(Vec2 velocity)
     if (!ball)
         return nullptr;
     // Balls start at the launcher's point of the table.
-    Vec3 start{0, 0, 0};
     if (GameObject* pos = Node("BallPos"))
-        start = pos->GetTransform()->Position();
-    ball->GetTransform()->SetPosition(start);
-    auto* body = ball->GetComponent<Rigidbody2D>();
-    if (auto* collider = ball->GetComponent<CircleCollider2D>())
-        collider->SetIsTrigger(false);
-    // The pull is an impulse on the ball's body: its velocity is pull / mass.
-    const float mass = body && body->Mass() > 0 ? body->Mass() : 1.0f;
-    const Vec2 v = velocity / mass;
-    if (body)
-    {
-        body->SetIsKinematic(false);
-        body->SetVelocity(v);
-    }
-    if (Ball* b = ball->GetComponent<Ball>())
-    {
-        b->DelayDestoryBall();
-        b->SetBallActive(v, {start.x, start.y});
-    }
-    ++GameManager::getInstance().OnDeskBallCount;
+        ball->GetTransform()->SetPosition(pos->GetTransform()->Position());
+    // One push, and the physics engine flies it from there: the ball's own
+    // arc is never started, so it is neither steered nor removed.
+    if (auto* body = ball->GetComponent<Rigidbody2D>())
+        body->AddForce(impulse, ForceMode2D::Impulse);
     return ball;
 }
 

@@ -2,10 +2,11 @@
 
 // EditorPlayScene: the play-test of an edited map. The map of LastEditLevel
 // (the packaged "Levels/5" when none was handed over) is played with the
-// level's block rules and real balls: a drag anywhere pulls the launcher's
-// bubble, a release shoots a ball against the pull. There is no ball count,
-// score display, win or loss; "goback" returns to the editor, which opens the
-// same record.
+// level's block rules: a drag anywhere pulls the launcher's bubble, a release
+// gives a new ball one push against the pull, and the physics engine moves it
+// from there (the level screen's own ball flight stays off). There is no ball
+// count, score display, win or loss, and balls stay; "goback" returns to the
+// editor, which opens the same record.
 
 #include <nlohmann/json.hpp>
 
@@ -59,7 +60,7 @@ public:
 
 private:
     void BuildMap();
-    engine::GameObject* ShootBall(engine::Vec2 velocity);
+    engine::GameObject* ShootBall(engine::Vec2 impulse);
 
     NodeCache mNodes;
 };

@@ -17,10 +17,24 @@ using engine::Vec3;
 
 void BrekkaNormal::CountLoose()
 {
+    CountLoose(IsNormal());
+}
+
+void BrekkaNormal::CountLooseByBall()
+{
+    CountLoose(true);
+}
+
+void BrekkaNormal::CountLoose(bool passedByBalls)
+{
     if (mCountedLoose || IsJustShow)
         return;
     mCountedLoose = true;
-    GameManager::getInstance().AddDynamicBlock(GetGameObject());
+    GameManager& gm = GameManager::getInstance();
+    if (passedByBalls)
+        gm.AddDynamicBlock(GetGameObject());
+    else
+        ++gm.OnDeskBlockCount; // counted, but silent and still in the balls' way
 }
 
 void BrekkaNormal::OnKnockedByBall()
@@ -90,12 +104,12 @@ void BrekkaNormal::OnCollisionEnter2D(const engine::Collision2D& collision)
         {
         case 1:
             body->SetBodyType(engine::RigidbodyType2D::Dynamic);
-            CountLoose();
+            CountLooseByBall();
             body->AddTorque(contactSpin, engine::ForceMode2D::Impulse);
             break;
         case 2:
             body->SetBodyType(engine::RigidbodyType2D::Dynamic);
-            CountLoose();
+            CountLooseByBall();
             BlockForceRatio = 200;
             body->AddTorque(200, engine::ForceMode2D::Force);
             break;

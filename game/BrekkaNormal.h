@@ -27,8 +27,12 @@ public:
     // Replaces any pending destruction of obj by one after delay seconds
     // (scaled time), issued by this block.
     void DestoryAndPlayEffects(engine::GameObject* destoryObj, float delay);
-    // Counts this block loose on the board, once (debris never).
+    // Counts this block loose on the board, once (debris never). Knocked by
+    // a falling block or a blast, a normal block moves to "IgnoreBall" with
+    // the loose sound; a diamond keeps its layer, so balls bounce off it.
     void CountLoose();
+    // The same for a ball's contact, which moves every kind to "IgnoreBall".
+    void CountLooseByBall();
     // The ball knocked this block loose (and counted it): drop and destroy in 2 s.
     void OnKnockedByBall();
 
@@ -41,6 +45,7 @@ public:
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;
 
 private:
+    void CountLoose(bool passedByBalls);
     void DestructionStep(engine::Handle<engine::GameObject> target);
 
     bool mIsBreak = false;

@@ -25,6 +25,7 @@
 #include "game/GameManager.h"
 #include "game/GameRandom.h"
 #include "game/GameScene.h"
+#include "game/PlayFeedback.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -195,8 +196,9 @@ void CannonSkill::ChangeToCrazy()
     SetActive(s, "Pao", true);
     SetActive(s, "BallBounceBg", false);
     SetActive(s, "BubbleShoot", false);
-    SetActive(s, "DragTip", false);
-    s.DragTipIsShow = false;
+    // The drag hint fades out and its arrow stops, as at a first touch.
+    if (PlayFeedback* feedback = s.Feedback())
+        feedback->HideDragTip();
     ShowTip(s);
 }
 

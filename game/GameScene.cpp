@@ -329,11 +329,8 @@ bool GameScene::ReloadGameScene()
         return false;
     }
 
-    // A level starts with no ball in hand, no dots left over from a ball
-    // dropped with the last level, and a still camera.
+    // A level starts with no ball in hand and a still camera.
     DropHeldBall();
-    if (GameSceneAim* aim = Aim())
-        aim->SetLineDot();
     StopScreenShake();
 
     // 1.–4.
@@ -431,9 +428,18 @@ bool GameScene::ReloadGameScene()
 void GameScene::DropHeldBall()
 {
     if (GameObject* ball = CurrentBallObj.Get())
+    {
         engine::Destroy(ball);
+        // The pull goes with the ball, as at a release.
+        TouchOffset = Vec2();
+        if (auto* bubble = NodeComponent<BubbleShoot>("BubbleShoot"))
+            bubble->ResumeOffset();
+    }
     CurrentBallObj = nullptr;
     HaveBall = false;
+    // No preview runs without a held ball: dots left placed would stay frozen.
+    if (GameSceneAim* aim = Aim())
+        aim->SetLineDot();
 }
 
 void GameScene::StopScreenShake()
@@ -631,8 +637,12 @@ void GameScene::OnSettingBtnClicked()
     GameObject* setting = Node("SettingBtn");
     engine::Transform* t = setting ? setting->GetTransform() : nullptr;
     engine::Watch alive = mLifetime.GetWatch();
-    // The angle is kept here: a rotation forgets whole turns.
+    // One whole turn each way from where the button stands: the angle is kept
+    // here (a rotation forgets whole turns), so the turns already made are
+    // dropped from it first.
     mSettingTween.Kill();
+    mSettingAngle = std::remainder(mSettingAngle, 360.0f);
+    const float target = mSettingAngle + (IsOpen ? 360.0f : -360.0f);
     mSettingTween = engine::Tween::To<float>([this] { return mSettingAngle; },
                                              [this, t, alive](const float& a)
                                              {
@@ -642,7 +652,7 @@ void GameScene::OnSettingBtnClicked()
                                                  if (t)
                                                      t->SetLocalEulerAngles({0, 0, a});
                                              },
-                                             IsOpen ? 360.0f : -360.0f, kSettingTurnTime)
+                                             target, kSettingTurnTime)
                         .SetEase(engine::Ease::Linear)
                         .SetLink(alive)
                         .OnComplete(

@@ -201,6 +201,7 @@ public:
 
 private:
     std::optional<std::string> ResolveLevel(int level, std::string& levelId, nlohmann::ordered_json& record);
+    // The ball held for aiming goes, unlaunched, with its pull and its dots.
     void DropHeldBall();
     void StopScreenShake();
     void BindHandlers();

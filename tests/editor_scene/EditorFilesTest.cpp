@@ -3,6 +3,8 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 
@@ -407,6 +409,31 @@ protected:
         Frames(1);
         return LivePlayScene();
     }
+
+    // An 18 x 18 level record holding blocks of one kind at these cells.
+    static nlohmann::ordered_json Board(int type, const std::vector<std::pair<int, int>>& cells)
+    {
+        nlohmann::ordered_json jd = {{"w", 18},
+                                     {"h", 18},
+                                     {"ballCount", 3},
+                                     {"lightGourp", 0},
+                                     {"bounceType", 0},
+                                     {"groups", nlohmann::ordered_json::array()},
+                                     {"blocks", nlohmann::ordered_json::array()}};
+        for (auto [x, y] : cells)
+            jd["blocks"].push_back({{"type", type},
+                                    {"groupIdx", 0},
+                                    {"mesh", ""},
+                                    {"px", x},
+                                    {"py", y},
+                                    {"locPx", "0"},
+                                    {"locPy", "0"},
+                                    {"rz", "0"},
+                                    {"cr", 1},
+                                    {"cg", 0.3},
+                                    {"cb", 0.3}});
+        return jd;
+    }
 };
 
 TEST_F(PlayTestSceneTest, WithoutARecordItPlaysThePackagedFifthLevel)
@@ -482,29 +509,68 @@ TEST_F(PlayTestSceneTest, DragPullsTheBubbleAndTheReleaseShootsAgainstIt)
     EXPECT_GT(shot->GetComponent<Rigidbody2D>()->Velocity().y, 0.0f);
 }
 
+// A release gives the new ball one push against the pull, and from then on
+// the physics engine alone moves it: the level screen's own flight stays
+// off, the ball is still there long after that flight would have removed it,
+// and the game's counters are left as they were.
+TEST_F(PlayTestSceneTest, ABallIsPushedOnceAndLeftToThePhysicsForGood)
+{
+    // A shelf of unbreakable blocks on the left, with a stop at its end: a
+    // ball shot up and to the left comes to rest there, in sight.
+    std::vector<std::pair<int, int>> shelf = {{6, 1}};
+    for (int x = 0; x <= 6; ++x)
+        shelf.emplace_back(x, 0);
+    EditorPlayScene::LastEditLevel = Board(2, shelf);
+    gm().BallCount = 4;
+    gm().OnDeskBallCount = 2;
+    gm().UseBallCount = 3;
+    EditorPlayScene* play = OpenPlay();
+    ASSERT_NE(play, nullptr);
+    Frames(30);
+    Transform* art = play->Node("Art3D")->GetTransform();
+    const int before = art->ChildCount();
+    const Vec2 from{384, 900};
+    const Vec2 to = from + Vec2{40, 300};
+    Press(from);
+    Move(to);
+    const Vec2 pull = play->TouchOffset;
+    ASSERT_GT(pull.Length(), 10.0f);
+    Release(to);
+    ASSERT_EQ(art->ChildCount(), before + 1);
+    Handle<GameObject> ball = art->GetChild(before)->GetGameObject();
+    auto* body = ball.Get()->GetComponent<Rigidbody2D>();
+    ASSERT_NE(body, nullptr);
+    const Vec2 v = body->Velocity();
+    EXPECT_NEAR(v.x, -pull.x / body->Mass(), 1e-3f);
+    EXPECT_NEAR(v.y, -pull.y / body->Mass(), 1e-3f);
+    EXPECT_FALSE(ball.Get()->GetComponent<Ball>()->IsBallActive());
+
+    // The engine integrates it: it keeps a velocity of its own and rises.
+    const float y0 = ball.Get()->GetTransform()->Position().y;
+    Frames(3);
+    EXPECT_GT(ball.Get()->GetTransform()->Position().y, y0);
+    EXPECT_GT(body->Velocity().y, 0.0f);
+    EXPECT_LT(body->Velocity().y, v.y); // gravity, and only the engine, slowed it
+
+    Frames(60 * 4); // past the 3 s a level's ball lives
+    ASSERT_NE(ball.Get(), nullptr);
+    EXPECT_FALSE(ball.Get()->IsDestroyed());
+    EXPECT_EQ(art->ChildCount(), before + 1);
+    EXPECT_FALSE(ball.Get()->GetComponent<Ball>()->IsBallActive());
+    EXPECT_EQ(gm().BallCount, 4);
+    EXPECT_EQ(gm().OnDeskBallCount, 2);
+    EXPECT_EQ(gm().UseBallCount, 3);
+    Display::Instance().RequestScreenshot("play-test-ball-after-4s");
+    Frames(2);
+}
+
 TEST_F(PlayTestSceneTest, BallsKnockBlocksLooseWithNoLevelScreenAround)
 {
     // A wall of normal blocks right above the launcher.
-    nlohmann::ordered_json jd = {{"w", 18},
-                                 {"h", 18},
-                                 {"ballCount", 3},
-                                 {"lightGourp", 0},
-                                 {"bounceType", 0},
-                                 {"groups", nlohmann::ordered_json::array()},
-                                 {"blocks", nlohmann::ordered_json::array()}};
+    std::vector<std::pair<int, int>> wall;
     for (int x = 0; x < 18; ++x)
-        jd["blocks"].push_back({{"type", 0},
-                                {"groupIdx", 0},
-                                {"mesh", ""},
-                                {"px", x},
-                                {"py", 1},
-                                {"locPx", "0"},
-                                {"locPy", "0"},
-                                {"rz", "0"},
-                                {"cr", 1},
-                                {"cg", 0.3},
-                                {"cb", 0.3}});
-    EditorPlayScene::LastEditLevel = jd;
+        wall.emplace_back(x, 1);
+    EditorPlayScene::LastEditLevel = Board(0, wall);
     EditorPlayScene* play = OpenPlay();
     ASSERT_NE(play, nullptr);
     ASSERT_FALSE(gm().IsGameSceneAlive());

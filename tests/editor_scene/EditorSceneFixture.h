@@ -46,6 +46,7 @@
 #include "game/BrekkaMap.h"
 #include "game/GameScenes.h"
 #include "tests/game_state/GameStateFixture.h"
+#include "tests/support/ScreenPoint.h"
 
 class EditorSceneTest : public GameStateTest
 {
@@ -141,15 +142,7 @@ protected:
     {
         return ScreenOfWorld(map.GetTransform()->TransformPoint({x, y, 0}));
     }
-    static engine::Vec2 ScreenPoint(engine::GameObject* node)
-    {
-        engine::Vec3 corners[4];
-        node->GetRectTransform()->GetWorldCorners(corners);
-        engine::Vec3 centre = (corners[0] + corners[2]) * 0.5f;
-        engine::Canvas* canvas = node->GetComponentInParent<engine::Canvas>();
-        engine::Vec3 p = canvas->WorldToScreen(centre);
-        return {p.x, p.y};
-    }
+    static engine::Vec2 ScreenPoint(engine::GameObject* node) { return ScreenPointOf(node); }
 
     // --- input ---
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,12 @@
 #include "game/Ball.h"
 #include "game/BrekkaBlock.h"
 #include "game/BrekkaMap.h"
+#include "game/BrekkaNormal.h"
 #include "game/BubbleShoot.h"
 #include "game/CannonSkill.h"
+#include "game/DieReborn.h"
+#include "game/DieSkip.h"
+#include "game/FinishNormal.h"
 #include "game/GameScene.h"
 #include "game/GameSceneAim.h"
 #include "game/GameScenes.h"
@@ -325,6 +330,94 @@ TEST_F(AimwireTest, ReloadDropsTheHeldBallAndParksTheDots)
     EXPECT_EQ(Launches(), 0);
 }
 
+// How many dots are not parked as SetLineDot() parks them (hidden, at the
+// world origin).
+int PlacedDots(GameScene& s)
+{
+    int n = 0;
+    for (int i = 0; i < s.Aim()->DotCount(); ++i)
+    {
+        GameObject* dot = s.Aim()->Dot(i);
+        n += dot->ActiveSelf() || dot->GetTransform()->Position() != Vec3() ? 1 : 0;
+    }
+    return n;
+}
+
+// Every block of the normal family turns loose at once, as under a blast;
+// the last of them to go ends the level.
+void LoosenEveryBlock(GameScene& s)
+{
+    for (BrekkaBlock* b : s.MapObject()->GetComponentsInChildren<BrekkaBlock>(true))
+        if (auto* normal = dynamic_cast<BrekkaNormal*>(b))
+        {
+            b->BlockRigidBody->SetBodyType(RigidbodyType2D::Dynamic);
+            normal->CountLoose();
+        }
+}
+
+// A level that ends while the finger holds a ball drops the ball with its
+// aim: no dot shows through the tip, the ball bonus or under the popup, and
+// the bubble springs back, while the finger goes on pulling.
+TEST_F(AimwireTest, ALevelEndingUnderAHeldBallParksItsDots)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(GameScene&)> end;
+        std::function<bool()> popupOpen;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {"won: the last blocks fall", [](GameScene& s) { LoosenEveryBlock(s); },
+         [] { return FinishNormal::Live() != nullptr; }, "held-aim-then-win"},
+        {"lost: the end check finds no ball", [this](GameScene&)
+         {
+             gm().BallCount = 0;
+             gm().SubOnDeskBlock();
+         },
+         [] { return DieSkip::Live() != nullptr || DieReborn::Live() != nullptr; }, "held-aim-then-loss"},
+    };
+    EventSystem& es = EventSystem::Instance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameScene* s = Open(1);
+        ASSERT_NE(s, nullptr);
+        Engine::Instance().RunFrames(30);
+        es.PointerDown(kPress);
+        es.PointerMove(kPull);
+        Engine::Instance().RunFrames(2);
+        ASSERT_NE(s->CurrentBallObj.Get(), nullptr);
+        ASSERT_GT(PlacedDots(*s), 0);
+
+        c.end(*s);
+        int placedOnceEnded = 0;
+        int framesEnded = 0;
+        int framesUnderPopup = 0;
+        for (int f = 0; f < 600 && framesUnderPopup < 40; ++f)
+        {
+            es.PointerMove(f % 2 ? kPull : kPull + Vec2{12, 8});
+            Engine::Instance().RunFrames(1);
+            if (gm().IsEndLayerPoped)
+            {
+                placedOnceEnded = std::max(placedOnceEnded, PlacedDots(*s));
+                if (++framesEnded == 20)
+                    Display::Instance().RequestScreenshot(std::string(c.shot) + "-ended");
+            }
+            framesUnderPopup += c.popupOpen() ? 1 : 0;
+        }
+        EXPECT_EQ(framesUnderPopup, 40);
+        EXPECT_GT(framesEnded, 0);
+        EXPECT_EQ(placedOnceEnded, 0);
+        EXPECT_EQ(s->CurrentBallObj.Get(), nullptr);
+        EXPECT_EQ(s->NodeComponent<BubbleShoot>("BubbleShoot")->offset, Vec2());
+        Display::Instance().RequestScreenshot(c.shot);
+        Engine::Instance().RunFrames(2);
+        es.PointerUp(kPull);
+        EXPECT_EQ(Launches(), 0);
+    }
+}
+
 TEST_F(AimwireTest, MouseDragOnTheScreenLaunchesAndScreenshotsShowAimAndFlight)
 {
     std::filesystem::remove_all(ShotDir());
@@ -536,6 +629,54 @@ TEST_F(AimwireTest, DragHintShowsAtLoadHidesAtTouchAndRestartsCleanly)
     s->Feedback()->ShowDragTip();
     s->Feedback()->ShowDragTip();
     EXPECT_EQ(TweenManager::Instance().Kill(static_cast<const void*>(tip)), 2);
+}
+
+// The drag hint leaves the same way whatever ends it, the first touch or
+// arming the cannon: it fades out over 0.3 s, its arrow stops at once, and
+// once hidden no sequence of it is left running.
+TEST_F(AimwireTest, DragHintFadesOutAndStopsOnTheFirstTouchAndOnArming)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(GameScene&)> hide;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {"first touch", [](GameScene&) { EventSystem::Instance().PointerDown(kPress); }, "hint-fade-touch"},
+        {"cannon armed", [](GameScene& s) { Tap(s, "CrazyShootBg"); }, "hint-fade-arming"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gm().SetCrazyEnergy(GameManager::kMaxCrazyEnergy);
+        GameScene* s = Open(1);
+        ASSERT_NE(s, nullptr);
+        GameObject* tip = s->Node("DragTip");
+        auto* group = tip->GetComponent<CanvasGroup>();
+        RectTransform* arrow = s->Node("DragArrow")->GetRectTransform();
+        // Shown, and its arrow on its way back in (1.0 s into the sequence).
+        Engine::Instance().RunFrames(60);
+        ASSERT_NEAR(group->Alpha(), 1.0f, 1e-4f);
+        const Vec2 moving = arrow->SizeDelta();
+        ASSERT_NE(moving, Vec2(50, 40));
+
+        c.hide(*s);
+        EXPECT_FALSE(s->DragTipIsShow);
+        Engine::Instance().RunFrames(9); // half the fade
+        EXPECT_TRUE(tip->ActiveSelf());
+        EXPECT_GT(group->Alpha(), 0.1f);
+        EXPECT_LT(group->Alpha(), 0.9f);
+        EXPECT_EQ(arrow->SizeDelta(), moving);
+        Display::Instance().RequestScreenshot(c.shot);
+        Engine::Instance().RunFrames(12);
+        EXPECT_FALSE(tip->ActiveSelf());
+        EXPECT_EQ(arrow->SizeDelta(), Vec2(50, 40));
+        EXPECT_FALSE(TweenManager::Instance().IsTweening(static_cast<const void*>(tip)));
+        Engine::Instance().RunFrames(90);
+        EXPECT_EQ(arrow->SizeDelta(), Vec2(50, 40));
+        EventSystem::Instance().PointerUp(kPress);
+    }
 }
 
 TEST_F(AimwireTest, EntryBoardOnBossAndGiftLevelsOnly)

@@ -200,11 +200,17 @@ TEST_F(BlockRulesTest, FallingBlockKnocksRestingBlocksLooseAndEachIsCountedOnce)
                                        : static_cast<BrekkaBlock*>(Put<BrekkaCubeNormal>({0, 0}));
         BrekkaCubeNormal* top = Put<BrekkaCubeNormal>({0, 3});
         engine::Handle<GameObject> hb = below->GetGameObject(), ht = top->GetGameObject();
+        const int restingLayer = hb.Get()->Layer();
+        ASSERT_NE(restingLayer, engine::kIgnoreBallLayer);
         BallKnocks(top);
+        SampleSound2D::ResetForTests(); // the top block's own loose sound
         Run(0.5f);
         EXPECT_EQ(below->BlockRigidBody->BodyType(), RigidbodyType2D::Dynamic);
         EXPECT_EQ(gm().OnDeskBlockCount, 2);
-        EXPECT_EQ(hb.Get()->Layer(), engine::kIgnoreBallLayer);
+        // A normal block leaves the balls' way with the loose sound; a
+        // diamond stays in it, silently.
+        EXPECT_EQ(hb.Get()->Layer(), c.diamond ? restingLayer : engine::kIgnoreBallLayer);
+        EXPECT_EQ(Played("2031") || Played("2032"), !c.diamond);
         Run(2.5f);
         EXPECT_TRUE(Gone(hb));
         EXPECT_TRUE(Gone(ht));
@@ -258,6 +264,8 @@ TEST_F(BlockRulesTest, TntThrowsNeighboursOutwardAndChainsOnce)
     BrekkaCubeNormal* chained = Put<BrekkaCubeNormal>({5, 0});
     BrekkaCubeUnbreak* wall = Put<BrekkaCubeUnbreak>({0, 2});
     BrekkaCubeNormal* far = Put<BrekkaCubeNormal>({-8, 0});
+    BrekkaDiamond* diamond = Put<BrekkaDiamond>({0, -2});
+    const int restingLayer = diamond->GetGameObject()->Layer();
     engine::Physics2D::SyncTransforms();
     engine::Handle<GameObject> ht = tnt->GetGameObject(), hs = second->GetGameObject();
 
@@ -271,13 +279,17 @@ TEST_F(BlockRulesTest, TntThrowsNeighboursOutwardAndChainsOnce)
     EXPECT_GT(chained->BlockRigidBody->Velocity().x, 1.0f);
     EXPECT_EQ(wall->BlockRigidBody->BodyType(), RigidbodyType2D::Kinematic);
     EXPECT_EQ(far->BlockRigidBody->BodyType(), RigidbodyType2D::Kinematic);
-    EXPECT_EQ(gm().OnDeskBlockCount, 2);
+    // The diamond is thrown and counted too, but stays in the balls' way.
+    EXPECT_EQ(diamond->BlockRigidBody->BodyType(), RigidbodyType2D::Dynamic);
+    EXPECT_EQ(diamond->GetGameObject()->Layer(), restingLayer);
+    EXPECT_EQ(left->GetGameObject()->Layer(), engine::kIgnoreBallLayer);
+    EXPECT_EQ(gm().OnDeskBlockCount, 3);
     EXPECT_EQ(gm().CurrentScore, 0); // TNT scores nothing
     // A second call on the exploded TNT does nothing.
     SampleSound2D::ResetForTests();
     BoardAimEnvironment::Instance().TNTExplosion(tnt->GetGameObject());
     EXPECT_FALSE(Played("2024"));
-    EXPECT_EQ(gm().OnDeskBlockCount, 2);
+    EXPECT_EQ(gm().OnDeskBlockCount, 3);
 }
 
 TEST_F(BlockRulesTest, LooseBlockFallingOnTntSetsItOff)

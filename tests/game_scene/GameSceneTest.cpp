@@ -463,6 +463,43 @@ TEST_F(GameSceneTest, SettingsFanOpensAndClosesAndIgnoresPressesWhileTurning)
     EXPECT_FLOAT_EQ(s->NodeComponent<CanvasGroup>("SoundBtn")->alpha, 0.0f);
 }
 
+// Each press turns the button once round, opening one way and closing the
+// other, however many turns came before: followed frame by frame, every
+// turn travels 360 degrees and is half-way round at half its time.
+TEST_F(GameSceneTest, SettingsButtonTurnsOnceRoundEachWayOnEveryPress)
+{
+    GameScene* s = Open(1);
+    ASSERT_NE(s, nullptr);
+    Engine::Instance().RunFrames(30);
+    Transform* t = s->Node("SettingBtn")->GetTransform();
+    const int frames = static_cast<int>(std::lround(GameScene::kSettingTurnTime * 60));
+    for (int turn = 0; turn < 5; ++turn)
+    {
+        SCOPED_TRACE(turn);
+        const float way = turn % 2 == 0 ? 1.0f : -1.0f;
+        Tap(*s, "SettingBtn");
+        ASSERT_TRUE(s->IsSettingTurning());
+        float last = t->LocalEulerAngles().z;
+        float travelled = 0;
+        for (int f = 1; f <= frames + 6; ++f)
+        {
+            Engine::Instance().RunFrames(1);
+            const float z = t->LocalEulerAngles().z;
+            travelled += std::remainder(z - last, 360.0f);
+            last = z;
+            if (f == frames / 2)
+            {
+                EXPECT_NEAR(travelled, way * 180.0f, 1.0f);
+            }
+        }
+        EXPECT_NEAR(travelled, way * 360.0f, 0.5f);
+        EXPECT_FALSE(s->IsSettingTurning());
+        EXPECT_EQ(s->IsOpen, turn % 2 == 0);
+    }
+    Display::Instance().RequestScreenshot("settings-after-five-turns");
+    Engine::Instance().RunFrames(2);
+}
+
 TEST_F(GameSceneTest, ShakeAndSoundSwitchesToggleAndStore)
 {
     struct Case

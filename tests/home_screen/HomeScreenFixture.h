@@ -29,6 +29,7 @@
 #include "home/HomeScene.h"
 #include "home/HomeScenes.h"
 #include "tests/game_state/GameStateFixture.h"
+#include "tests/support/ScreenPoint.h"
 
 class HomeScreenTest : public GameStateTest
 {
@@ -103,15 +104,7 @@ protected:
     }
 
     // The screen point at the centre of a UI node.
-    static engine::Vec2 ScreenPoint(engine::GameObject* node)
-    {
-        engine::Vec3 corners[4];
-        node->GetRectTransform()->GetWorldCorners(corners);
-        engine::Vec3 centre = (corners[0] + corners[2]) * 0.5f;
-        engine::Canvas* canvas = node->GetComponentInParent<engine::Canvas>();
-        engine::Vec3 p = canvas->WorldToScreen(centre);
-        return {p.x, p.y};
-    }
+    static engine::Vec2 ScreenPoint(engine::GameObject* node) { return ScreenPointOf(node); }
 
     // A press and release on the node's centre; fails when something else
     // is on top there.

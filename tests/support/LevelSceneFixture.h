@@ -36,6 +36,7 @@
 #include "game/GameScenes.h"
 #include "tests/game_state/GameStateFixture.h"
 #include "tests/support/LevelScreenSetup.h"
+#include "tests/support/ScreenPoint.h"
 
 class LevelSceneTest : public GameStateTest
 {
@@ -126,6 +127,17 @@ protected:
     {
         auto* t = s.NodeComponent<engine::Text>(node);
         return t ? t->GetText() : "<none>";
+    }
+
+    // A press and release through the event system on the centre of a UI
+    // node of the screen, as the player's finger gives them.
+    static void Tap(GameScene& s, const char* node)
+    {
+        engine::GameObject* go = s.Node(node);
+        ASSERT_NE(go, nullptr) << node;
+        const engine::Vec2 p = ScreenPointOf(go);
+        engine::EventSystem::Instance().PointerDown(p);
+        engine::EventSystem::Instance().PointerUp(p);
     }
 
     static bool Active(GameScene& s, const char* node)
